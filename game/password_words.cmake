@@ -1,0 +1,16 @@
+# Turns content/levels/passwords.txt (one word per line, '#' comments) into a
+# C++ initialiser list of string literals.
+file(STRINGS ${IN} lines)
+set(out "// Generated from content/levels/passwords.txt: do not edit.\n")
+foreach(line ${lines})
+  string(REGEX REPLACE "#.*$" "" line "${line}")
+  string(STRIP "${line}" line)
+  if(NOT line STREQUAL "")
+    if(NOT line MATCHES "^[a-z]+$")
+      message(FATAL_ERROR "password '${line}' is not lower-case letters")
+    endif()
+    string(APPEND out "\"${line}\",\n")
+  endif()
+endforeach()
+file(WRITE ${OUT}.tmp "${out}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
