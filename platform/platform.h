@@ -29,6 +29,7 @@ struct PlatformOptions {
     int window_width = 960;      // real: initial client size
     int window_height = 720;
     bool fullscreen = false;
+    std::string snapshot_path;   // real: SIGUSR1 writes the picture shown to this PNG
 };
 
 // Opens the machine.  Returns false with a message in `error` when it cannot
