@@ -2,6 +2,8 @@
 #include "display/assets.h"
 
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "display/vga.h"
 #include "platform/platform.h"
@@ -77,41 +79,41 @@ int safe_glyph(char ch) {
     return 36;
 }
 
-std::string check_data_files() {
+std::string check_data_files(const std::string& game_dir) {
     struct Needed {
         const char* name;
         long bytes;
     };
     static const Needed kNeeded[] = {
-        {"data\\maus.bob", 132},       {"data\\level.lst", LEVEL_FILE_BYTES},
-        {"data\\pattern.bob", 4608},   {"data\\palette.col", 768},
-        {"data\\lvfnt.fnt", 1760},     {"data\\gamefnt.fnt", 560},
-        {"data\\over.bob", 10988},     {"data\\pause.bob", 9112},
-        {"data\\time.bob", 1248},      {"data\\passfnt.fnt", 1512},
-        {"data\\password.bob", 10988}, {"data\\screen.raw", 64000},
-        {"data\\title.raw", 64768},    {"data\\title.fnt", 2368},
-        {"data\\highfnt.fnt", 2072},   {"data\\highwin.bob", 9000},
-        {"data\\high.raw", 64768},
+        {"maus.bob", 132},       {"level.lst", LEVEL_FILE_BYTES},
+        {"pattern.bob", 4608},   {"palette.col", 768},
+        {"lvfnt.fnt", 1760},     {"gamefnt.fnt", 560},
+        {"over.bob", 10988},     {"pause.bob", 9112},
+        {"time.bob", 1248},      {"passfnt.fnt", 1512},
+        {"password.bob", 10988}, {"screen.raw", 64000},
+        {"title.raw", 64768},    {"title.fnt", 2368},
+        {"highfnt.fnt", 2072},   {"highwin.bob", 9000},
+        {"high.raw", 64768},
     };
-    static uint8_t scratch[65536];
+    std::vector<char> bytes;
     for (const Needed& file : kNeeded) {
-        int handle = i_file_open_read(file.name);
-        if (handle < 0)
-            return std::string("missing data file \"") + file.name + "\" (it must hold " +
-                   std::to_string(file.bytes) + " bytes)";
-        long got = i_file_read(handle, scratch, static_cast<size_t>(file.bytes));
-        i_file_close(handle);
+        std::string path = game_dir + "/data/" + file.name;
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return "missing data file " + path + " (it must hold " + std::to_string(file.bytes) +
+                   " bytes)";
+        bytes.assign(static_cast<size_t>(file.bytes), 0);
+        in.read(bytes.data(), file.bytes);
+        long got = static_cast<long>(in.gcount());
         if (got != file.bytes)
-            return std::string("data file \"") + file.name + "\" is too short: " +
-                   std::to_string(got < 0 ? 0 : got) + " bytes, it must hold " +
-                   std::to_string(file.bytes);
+            return "data file " + path + " is too short: " + std::to_string(got) +
+                   " bytes, it must hold " + std::to_string(file.bytes);
         if (file.bytes == LEVEL_FILE_BYTES) {
             for (int i = 0; i < LEVEL_TABLE_BYTES; i += 2) {
-                uint8_t value = scratch[LEVEL_HEADER_BYTES + i + 1];
+                auto value = static_cast<uint8_t>(bytes[static_cast<size_t>(LEVEL_HEADER_BYTES + i + 1)]);
                 if (value > MAX_CELL_VALUE)
-                    return std::string("data file \"data\\level.lst\": level ") +
-                           std::to_string(i / 140) + " has a target value " + std::to_string(value) +
-                           " (values must be 0..5)";
+                    return "data file " + path + ": level " + std::to_string(i / 140) +
+                           " has a target value of " + std::to_string(value) + " (values are 0..5)";
             }
         }
     }

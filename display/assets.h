@@ -35,8 +35,9 @@ int font37_glyph(char ch);
 int safe_glyph(char ch);
 
 // Checks, before the game opens its window, that every data file the game
-// reads is there and long enough, and that every level target is 0..5.
-// Returns "" when all is well, else a message naming the file and what it needs.
-std::string check_data_files();
+// reads is in <game_dir>/data and long enough, and that every level target is
+// 0..5.  Returns "" when all is well, else a message naming the file and the
+// size it needs.
+std::string check_data_files(const std::string& game_dir);
 
 void reset_assets();

@@ -16,6 +16,9 @@ uint8_t i_video_ram[SCREEN_BYTES];
 namespace machine {
 namespace {
 
+// Exact clock arithmetic needs more than 64 bits in the middle.
+__extension__ typedef unsigned __int128 Wide;
+
 std::unique_ptr<Backend> g_backend;
 bool g_headless = false;
 
@@ -175,16 +178,16 @@ void default_dac(uint8_t* dac) {
 // ---- Clock arithmetic ---------------------------------------------------------
 
 uint64_t tick_time_ns(uint64_t k) {
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(k) * 65536u * 1'000'000'000u / 1'193'182u);
+    return static_cast<uint64_t>(static_cast<Wide>(k) * 65536u * 1'000'000'000u / 1'193'182u);
 }
 
 uint64_t retrace_start_ns(uint64_t n) {
     // 800 * 449 pixel clocks of 1 / 25 175 000 s: 14 368 000 000 / 1007 ns.
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(n) * 14'368'000'000u / 1007u);
+    return static_cast<uint64_t>(static_cast<Wide>(n) * 14'368'000'000u / 1007u);
 }
 
 uint64_t frame_index_at(uint64_t t) {
-    uint64_t n = static_cast<uint64_t>(static_cast<unsigned __int128>(t) * 1007u / 14'368'000'000u);
+    uint64_t n = static_cast<uint64_t>(static_cast<Wide>(t) * 1007u / 14'368'000'000u);
     while (retrace_start_ns(n + 1) <= t) ++n;
     while (n > 0 && retrace_start_ns(n) > t) --n;
     return n;

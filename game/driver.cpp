@@ -1,0 +1,211 @@
+// Game driver and main loop.
+#include "game/driver.h"
+
+#include "display/assets.h"
+#include "display/vga.h"
+#include "game/game_state.h"
+#include "game/shell_escape.h"
+#include "game/tick_handler.h"
+#include "platform/platform.h"
+#include "pointer/pointer.h"
+#include "puzzle/board.h"
+#include "puzzle/level_setup.h"
+#include "puzzle/move_rule.h"
+#include "puzzle/panels.h"
+#include "puzzle/passwords.h"
+#include "puzzle/status.h"
+#include "screens/finale.h"
+#include "screens/high_scores.h"
+#include "screens/title.h"
+
+namespace {
+
+constexpr uint8_t KEY_ESCAPE = 27, KEY_CTRL_A = 1, KEY_SHELL = 98, KEY_SPACE = 32, KEY_ENTER = 13;
+constexpr uint8_t SCAN_RIGHT = 77, SCAN_LEFT = 75, SCAN_DOWN = 80, SCAN_UP = 72;
+constexpr uint16_t STEER_PASSES = 200;
+
+void level_start() {
+    int handle = i_file_open_read("data\\screen.raw");
+    i_file_read(handle, VideoMemory, SCREEN_BYTES);
+    i_file_close(handle);
+    set_up_level();
+    draw_level_number();
+    draw_lives();
+    draw_score();
+    draw_time_bar();
+    screen_on();
+    if (game.level_index != 0) show_password_notice();
+    show_pointer();
+    set_mouse_position(64, 87);
+    follow_pointer();
+    game.level_result = 0;
+    game.enter_latch = 0;
+    game.arrow_repeat = 0;
+    game.click_latch = 0;
+    game.clock_running = 1;
+}
+
+// Keyboard steering: one pixel per 200 passes while an arrow's code is there.
+void steer() {
+    if (game.key_extended != 1) return;
+    int16_t dx = 0, dy = 0;
+    switch (game.key_code) {
+        case SCAN_RIGHT: dx = 1; break;
+        case SCAN_LEFT: dx = -1; break;
+        case SCAN_DOWN: dy = 1; break;
+        case SCAN_UP:
+            if (game.pointer_y > 0) dy = -1;
+            break;
+        default: break;
+    }
+    if (dx == 0 && dy == 0) {
+        game.arrow_repeat = 0;
+        return;
+    }
+    if (++game.arrow_repeat == STEER_PASSES) {
+        game.arrow_repeat = 0;
+        set_mouse_position(static_cast<int16_t>(game.pointer_x + dx), static_cast<int16_t>(game.pointer_y + dy));
+    }
+}
+
+void click() {
+    if (game.mouse_buttons == 1 && game.click_latch == 0) {
+        game.click_column = static_cast<int16_t>((game.pointer_x - 16) >> 4);
+        game.click_row = static_cast<int16_t>((game.pointer_y - 16) >> 4);
+        hide_pointer();
+        // apply_move ignores a cell off the board (possible only with the
+        // halving configuration, whose x can fall left of the board).
+        game.level_result = static_cast<uint8_t>(apply_move(game.click_column, game.click_row));
+        show_pointer();
+        game.click_latch = 1;
+    }
+    if (game.mouse_buttons == 0) game.click_latch = 0;
+}
+
+void solved_path_scoring() {
+    hide_pointer();
+    game.clock_running = 0;
+    remove_tick_handler();
+    ++game.level_index;
+    ++game.lives;
+    game.score += static_cast<int32_t>(static_cast<int16_t>(game.ticks_left / 18) / 2);
+    draw_score();
+    i_delay_ms(1000);
+    blinds_fade();
+    screen_off();
+}
+
+// Plays levels from the current level_index until the game ends.
+void play_game() {
+    for (;;) {
+        level_start();
+        PassOutcome outcome;
+        do {
+            outcome = in_level_pass();
+        } while (outcome == PassOutcome::CONTINUE);
+
+        if (outcome == PassOutcome::ESCAPE) {
+            remove_tick_handler();
+            return;
+        }
+        if (outcome == PassOutcome::SOLVED) {
+            solved_path_scoring();
+            if (game.level_index == LEVEL_COUNT) {
+                run_high_score_screen();
+                run_finale_screen();
+                return;
+            }
+            install_tick_handler();
+            continue;
+        }
+        // Time out.
+        hide_pointer();
+        game.clock_running = 0;
+        remove_tick_handler();
+        if (game.lives == 0) {
+            run_high_score_screen();
+            return;
+        }
+        if (ask_retry() != 0) {
+            --game.lives;
+            draw_lives();
+            screen_off();
+            install_tick_handler();
+            continue;
+        }
+        screen_off();
+        run_high_score_screen();
+        return;
+    }
+}
+
+void game_start() {
+    install_tick_handler();
+    set_graphics_mode();
+    screen_off();
+    game.level_index = 0;
+    game.score = 0;
+    game.lives = 3;
+    load_game_assets();
+    load_palette();
+    mouse_reset();
+    if (game.play_mode != PLAY_FROM_START) look_up_password();
+    play_game();
+}
+
+}  // namespace
+
+PassOutcome in_level_pass() {
+    if (game.key_code == KEY_ESCAPE) return PassOutcome::ESCAPE;
+    if (game.key_code == KEY_CTRL_A) {
+        game.score = 0;
+        game.level_result = LEVEL_SOLVED;
+        return PassOutcome::SOLVED;
+    }
+    if (game.key_code == KEY_SHELL) {
+        shell_escape();
+        game.key_code = 0;
+        game.key_extended = 0;
+    } else if (game.key_code == KEY_SPACE) {
+        hide_pointer();
+        game.clock_running = 0;
+        pause_game();
+        game.clock_running = 1;
+        show_pointer();
+    }
+    steer();
+    read_mouse();
+    follow_pointer();
+    if (game.key_code == KEY_ENTER) {
+        if (game.enter_latch == 0) {
+            game.mouse_buttons = 1;
+            game.enter_latch = 1;
+        }
+    } else {
+        game.enter_latch = 0;
+    }
+    click();
+    if (game.level_result == LEVEL_SOLVED) return PassOutcome::SOLVED;
+    if (game.ticks_left != 0) return PassOutcome::CONTINUE;
+    return PassOutcome::TIME_OUT;
+}
+
+void quit_game() {
+    set_text_mode();
+    i_exit(0);
+}
+
+void run_game() {
+    read_configuration();
+    for (;;) {
+        game.clock_running = 0;
+        game.score = 0;
+        if (run_title_screen() == 27) quit_game();
+        if (game.play_mode == SHOW_HIGH_SCORES) {
+            screen_off();
+            run_high_score_screen();
+            continue;
+        }
+        game_start();
+    }
+}

@@ -1,0 +1,175 @@
+// The headless side: no window and no sound; a virtual clock that moves only
+// inside platform calls; input from a script; screenshots on demand.  The
+// same script gives the same frames and files, byte for byte.
+#include "platform/headless.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/machine.h"
+#include "platform/png_write.h"
+#include "platform/script.h"
+
+namespace machine {
+namespace {
+
+constexpr uint64_t kTypematicDelayNs = 500 * NS_PER_MS;
+constexpr uint64_t kTypematicRateNs = 33 * NS_PER_MS;
+constexpr uint64_t kRunOutNs = 10'000 * NS_PER_MS;  // the run ends this long after the last event
+
+struct Action {
+    ScriptEvent event;
+    std::function<void()> callback;  // a test's action, when set
+};
+
+class HeadlessBackend;
+HeadlessBackend* g_headless = nullptr;
+std::vector<SpeakerChange> g_speaker_log;
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(const std::vector<ScriptEvent>& events, std::string start_dir)
+        : start_dir_(std::move(start_dir)) {
+        for (const ScriptEvent& event : events) add(event);
+    }
+    ~HeadlessBackend() override {
+        if (g_headless == this) g_headless = nullptr;
+    }
+
+    void add(const ScriptEvent& event, std::function<void()> callback = {}) {
+        uint64_t t = event.time_ms * NS_PER_MS;
+        if (event.kind == ScriptEvent::CLICK) {
+            ScriptEvent move = event, press = event, release = event;
+            move.kind = ScriptEvent::MOUSE;
+            press.kind = ScriptEvent::PRESS;
+            press.button = 1;
+            release.kind = ScriptEvent::RELEASE;
+            release.button = 1;
+            release.time_ms += 100;
+            queue_.emplace(t, Action{move, {}});
+            queue_.emplace(t, Action{press, {}});
+            queue_.emplace(t + 100 * NS_PER_MS, Action{release, {}});
+            end_ns_ = std::max(end_ns_, t + 100 * NS_PER_MS + kRunOutNs);
+            return;
+        }
+        queue_.emplace(t, Action{event, std::move(callback)});
+        end_ns_ = std::max(end_ns_, t + kRunOutNs);
+    }
+
+    void poll_input(uint64_t now) override {
+        for (;;) {
+            uint64_t next = next_input_ns();
+            if (next > now) return;
+            if (next == end_ns_ && next < queue_time() && next < repeat_time()) i_exit(0);
+            if (repeat_time() == next) {
+                auto it = held_.begin();
+                for (; it != held_.end() && it->second != next; ++it) {}
+                push_key_word(it->first);
+                it->second += kTypematicRateNs;
+                continue;
+            }
+            auto it = queue_.begin();
+            Action action = std::move(it->second);
+            queue_.erase(it);
+            run(action, next);
+        }
+    }
+
+    uint64_t next_input_ns() override { return std::min({queue_time(), repeat_time(), end_ns_}); }
+    uint64_t sync(uint64_t now) override { return now; }
+    uint64_t wait(uint64_t, uint64_t until) override { return until; }
+    bool shows_frames() const override { return false; }
+    void present() override {}
+    void speaker(uint64_t now, unsigned hz) override { g_speaker_log.push_back({now, hz}); }
+    void warp_pointer(int, int) override {}
+    bool run_shell() override { return false; }  // no terminal here
+
+private:
+    uint64_t queue_time() const { return queue_.empty() ? NEVER : queue_.begin()->first; }
+    uint64_t repeat_time() const {
+        uint64_t t = NEVER;
+        for (const auto& [word, next] : held_) t = std::min(t, next);
+        return t;
+    }
+
+    void run(Action& action, uint64_t now) {
+        if (action.callback) {
+            action.callback();
+            return;
+        }
+        const ScriptEvent& e = action.event;
+        switch (e.kind) {
+            case ScriptEvent::KEY: push_key_word(e.key_word); break;
+            case ScriptEvent::KEY_DOWN:
+                push_key_word(e.key_word);
+                held_[e.key_word] = now + kTypematicDelayNs;
+                break;
+            case ScriptEvent::KEY_UP: held_.erase(e.key_word); break;
+            case ScriptEvent::MOUSE: host_pointer_moved(e.x, e.y); break;
+            case ScriptEvent::PRESS:
+                buttons_ = static_cast<uint16_t>(buttons_ | e.button);
+                host_buttons(buttons_);
+                break;
+            case ScriptEvent::RELEASE:
+                buttons_ = static_cast<uint16_t>(buttons_ & ~e.button);
+                host_buttons(buttons_);
+                break;
+            case ScriptEvent::SHOT: shot(e.file); break;
+            case ScriptEvent::QUIT: i_exit(0);
+            case ScriptEvent::CLICK: break;  // expanded when added
+        }
+    }
+
+    void shot(const std::string& file) {
+        static uint8_t rgb[SCREEN_BYTES * 3];
+        render_rgb(rgb);
+        std::string path = file;
+        if (!file.empty() && file[0] != '/' && !start_dir_.empty()) path = start_dir_ + "/" + file;
+        write_png_rgb(path, SCREEN_WIDTH, SCREEN_HEIGHT, rgb);
+    }
+
+    std::multimap<uint64_t, Action> queue_;  // in time order, then in script order
+    std::map<uint16_t, uint64_t> held_;      // keys held down: word -> next repeat
+    uint64_t end_ns_ = kRunOutNs;
+    uint16_t buttons_ = 0;
+    std::string start_dir_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend(const PlatformOptions& options, std::string& error,
+                                               int& error_code) {
+    std::string text = options.script_text;
+    if (!options.script_path.empty()) {
+        std::ifstream in(options.script_path, std::ios::binary);
+        if (!in) {
+            error = "cannot read the script \"" + options.script_path + "\"";
+            error_code = 2;
+            return nullptr;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::vector<ScriptEvent> events;
+    if (!parse_script(text, events, error)) {
+        error_code = 2;
+        return nullptr;
+    }
+    g_speaker_log.clear();
+    auto backend = std::make_unique<HeadlessBackend>(events, options.start_dir);
+    g_headless = backend.get();
+    return backend;
+}
+
+}  // namespace machine
+
+const std::vector<SpeakerChange>& headless_speaker_log() { return machine::g_speaker_log; }
+
+void headless_at(uint64_t time_ms, std::function<void()> action) {
+    if (machine::g_headless == nullptr) return;
+    ScriptEvent event;
+    event.time_ms = time_ms;
+    machine::g_headless->add(event, std::move(action));
+}
