@@ -1,0 +1,270 @@
+// The emulated machine on the virtual clock: ticks, retrace, keyboard,
+// mouse driver, palette conversion, files and scripts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/host_files.h"
+#include "platform/keymap.h"
+#include "platform/machine.h"
+#include "platform/script.h"
+#include "test_support.h"
+
+namespace {
+
+using test_support::GameDir;
+using test_support::run_until_exit;
+using test_support::start_headless;
+
+int g_calls = 0;
+void count_tick() { ++g_calls; }
+
+TEST(Clock, TicksKeepThePcTimerRateWithoutDrift) {
+    GameDir dir;
+    start_headless(dir, "7200000 quit\n");  // a headless run ends after its last event
+    g_calls = 0;
+    i_set_tick_vector(count_tick);
+    i_delay_ms(1000);
+    EXPECT_EQ(i_tick_count(), 18u);  // 18.2065 a second
+    i_delay_ms(3599 * 1000);
+    // One hour: 3600 * 1193182 / 65536 = 65543.4 ticks.
+    EXPECT_EQ(i_tick_count(), 65543u);
+    EXPECT_EQ(g_calls, 65543);
+    i_shutdown();
+}
+
+TEST(Clock, BusyLoopsRunAtAFixedPassRate) {
+    GameDir dir;
+    start_headless(dir);
+    int16_t x, y;
+    uint16_t buttons;
+    uint64_t start = i_now_ns();
+    for (int i = 0; i < 18000; ++i) i_mouse_read(x, y, buttons);
+    EXPECT_NEAR(static_cast<double>(i_now_ns() - start), 1e9, 1e6);  // 18 000 passes a second
+    i_shutdown();
+}
+
+TEST(Clock, RetraceWaitsStartPassesOneFrameApart) {
+    GameDir dir;
+    start_headless(dir);
+    i_delay_ms(3);
+    std::vector<uint64_t> starts;
+    for (int i = 0; i < 4; ++i) {
+        i_wait_retrace(true);
+        i_wait_retrace(false);
+        EXPECT_FALSE(i_in_retrace());
+        i_wait_retrace(true);
+        EXPECT_TRUE(i_in_retrace());
+        starts.push_back(i_now_ns());
+    }
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(starts[i] - starts[i - 1]), 1e9 / 70.086, 2e3);
+    i_shutdown();
+}
+
+TEST(Keyboard, BufferPeekFlushAndExtendedKeys) {
+    GameDir dir;
+    start_headless(dir);
+    EXPECT_EQ(i_key_peek(), 0);
+    for (int i = 0; i < 20; ++i) machine::push_key_word(keymap::char_word('a'));
+    machine::push_key_word(keymap::ESCAPE);  // the buffer is full: lost
+    int count = 0;
+    while (i_key_peek() != 0) {
+        EXPECT_EQ(i_key_peek(), keymap::char_word('a'));  // peek leaves it there
+        EXPECT_EQ(i_key_read(), 'a');
+        ++count;
+    }
+    EXPECT_EQ(count, 15);
+
+    machine::push_key_word(keymap::function_key_word(1));
+    EXPECT_EQ(i_key_read(), 0);
+    EXPECT_EQ(i_key_peek(), 59 << 8);  // its scan code is still waiting
+    EXPECT_EQ(i_key_read(), 59);
+    machine::push_key_word(keymap::SPACE);
+    machine::push_key_word(keymap::ENTER);
+    i_key_flush();
+    EXPECT_EQ(i_key_peek(), 0);
+    i_shutdown();
+}
+
+// A tick routine that takes every key, as the game's does.
+void steal_keys() {
+    if (i_key_peek() != 0) i_key_flush();
+}
+
+TEST(Keyboard, WaitingReadGetsItsKeyBeforeTheTickRoutine) {
+    GameDir dir;
+    // Keys arrive exactly on tick times and between them.
+    std::string script;
+    for (int k = 1; k <= 40; ++k) script += std::to_string(machine::tick_time_ns(static_cast<uint64_t>(k)) / 1000000) + " key space\n";
+    start_headless(dir, script + "5000 quit\n");
+    i_set_tick_vector(steal_keys);
+    int got = 0;
+    int code = run_until_exit([&] {
+        for (;;) {
+            EXPECT_EQ(i_key_read(), ' ');
+            ++got;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(got, 40);
+}
+
+TEST(Keyboard, TypematicRepeatWhileHeld) {
+    GameDir dir;
+    start_headless(dir, "100 down right\n1100 up right\n2000 quit\n");
+    std::vector<uint64_t> times;
+    run_until_exit([&] {
+        for (;;) {
+            if (i_key_read() == 0) {
+                EXPECT_EQ(i_key_read(), 77);
+                times.push_back(i_now_ns() / 1000000);
+            }
+        }
+    });
+    // Pressed at 100, first repeat at 600, then every 33 ms until 1100.
+    ASSERT_EQ(times.size(), 1u + 16u);
+    EXPECT_EQ(times[0], 100u);
+    EXPECT_EQ(times[1], 600u);
+    EXPECT_EQ(times[16], 600u + 15 * 33);
+}
+
+struct KeyNameCase {
+    const char* name;
+    uint16_t word;
+};
+
+TEST(Keyboard, ScriptKeyNamesGiveUsBiosWords) {
+    const KeyNameCase cases[] = {
+        {"escape", 0x011B}, {"enter", 0x1C0D}, {"backspace", 0x0E08}, {"space", 0x3920},
+        {"tab", 0x0F09},    {"a", 0x1E61},     {"A", 0x1E41},         {"7", 0x0837},
+        {"?", 0x353F},      {"#", 0x0423},     {"ctrl+a", 0x1E01},    {"alt+d", 0x2000},
+        {"f1", 0x3B00},     {"f10", 0x4400},   {"f12", 0x8600},       {"up", 0x4800},
+        {"left", 0x4B00},   {"right", 0x4D00}, {"down", 0x5000},      {"ctrl+f5", 0x6200},
+        {"f13", 0},         {"ctrl+1", 0},     {"shift", 0},
+    };
+    for (const KeyNameCase& c : cases) EXPECT_EQ(keymap::word_for_name(c.name), c.word) << c.name;
+}
+
+TEST(Mouse, DriverClampsToRangesAndWarps) {
+    GameDir dir;
+    start_headless(dir, "10 mouse 300 150\n20 press left\n");
+    i_mouse_set_x_range(16, 126);
+    i_mouse_set_y_range(16, 174);
+    i_delay_ms(30);
+    int16_t x, y;
+    uint16_t buttons;
+    i_mouse_read(x, y, buttons);
+    EXPECT_EQ(x, 126);
+    EXPECT_EQ(y, 150);
+    EXPECT_EQ(buttons, 1);
+    i_mouse_set_position(127, 5);
+    i_mouse_read(x, y, buttons);
+    EXPECT_EQ(x, 126);
+    EXPECT_EQ(y, 16);
+    i_mouse_set_x_range(103, 212);  // a wider range keeps the position until the mouse moves
+    i_mouse_read(x, y, buttons);
+    EXPECT_EQ(x, 126);
+    i_shutdown();
+}
+
+TEST(Video, DacValuesBecomeEightBit) {
+    EXPECT_EQ(machine::dac_to_8bit(0), 0);
+    EXPECT_EQ(machine::dac_to_8bit(63), 255);
+    EXPECT_EQ(machine::dac_to_8bit(32), 130);
+    EXPECT_EQ(machine::dac_to_8bit(1), 4);
+}
+
+TEST(Video, PictureAsShown) {
+    GameDir dir;
+    start_headless(dir);
+    i_set_video_mode(VIDEO_MODE_GRAPHICS);
+    uint8_t dac[6] = {0, 0, 0, 63, 32, 1};
+    i_set_dac(0, 2, dac);
+    i_video_ram[5] = 1;
+    std::vector<uint8_t> rgb(SCREEN_BYTES * 3);
+    machine::render_rgb(rgb.data());
+    EXPECT_EQ(rgb[15], 255);
+    EXPECT_EQ(rgb[16], 130);
+    EXPECT_EQ(rgb[17], 4);
+    i_set_screen_enabled(false);  // off: black, memory untouched
+    machine::render_rgb(rgb.data());
+    EXPECT_EQ(rgb[15], 0);
+    EXPECT_EQ(i_video_ram[5], 1);
+    i_set_screen_enabled(true);
+    i_set_video_mode(VIDEO_MODE_GRAPHICS);  // the mode set clears memory
+    EXPECT_EQ(i_video_ram[5], 0);
+    i_shutdown();
+}
+
+TEST(Files, NamesStayInsideTheGameDirectory) {
+    set_file_root("/games/p");
+    EXPECT_EQ(host_path("data\\screen.raw"), "/games/p/data/screen.raw");
+    EXPECT_EQ(host_path("pelorix.cfg"), "/games/p/pelorix.cfg");
+    EXPECT_EQ(host_path("..\\etc\\passwd"), "");
+    EXPECT_EQ(host_path("data\\..\\..\\x"), "");
+    EXPECT_EQ(host_path("\\etc\\passwd"), "");
+    EXPECT_EQ(host_path("c:\\command.com"), "");
+    EXPECT_EQ(host_path(""), "");
+    EXPECT_EQ(host_path("data\\..x"), "/games/p/data/..x");
+}
+
+TEST(Files, ReplaceKeepsTheOldFileWhenItCannotWrite) {
+    GameDir dir;
+    start_headless(dir);
+    const char first[] = "first";
+    ASSERT_TRUE(i_file_replace("data\\table.lst", first, 5));
+    EXPECT_EQ(dir.read("data/table.lst").size(), 5u);
+    // A directory that cannot be written: the old contents stay whole.
+    std::filesystem::permissions(dir.file("data"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    bool wrote = i_file_replace("data\\table.lst", "second!", 7);
+    std::filesystem::permissions(dir.file("data"), std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) EXPECT_FALSE(wrote);  // root writes anyway
+    std::vector<uint8_t> now = dir.read("data/table.lst");
+    EXPECT_TRUE(now.size() == 5u || (wrote && now.size() == 7u));
+    i_shutdown();
+}
+
+TEST(Files, PrivateCreateRefusesALink) {
+    GameDir dir;
+    start_headless(dir);
+    dir.write("target", {1, 2, 3});
+    std::filesystem::create_symlink(dir.file("target"), dir.file("pelorix.tmp"));
+    EXPECT_LT(i_file_create_private("pelorix.tmp"), 0);
+    EXPECT_EQ(dir.read("target").size(), 3u);  // not truncated through the link
+    i_shutdown();
+}
+
+TEST(Script, MalformedLinesAreNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"10 key space\n5 key a\n", "line 2"},
+        {"10 key nosuchkey\n", "line 1"},
+        {"# comment\n\n10 mouse 320 10\n", "line 3"},
+        {"10 press middle\n", "line 1"},
+        {"x key a\n", "line 1"},
+        {"10 jump\n", "line 1"},
+        {"10 shot\n", "line 1"},
+    };
+    for (const auto& [text, where] : cases) {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(parse_script(text, events, error)) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << error;
+    }
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(parse_script("0 key #  # a hash key, then a comment\n5 click 3 4 # click\n9 quit\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].key_word, keymap::char_word('#'));
+    EXPECT_EQ(events[1].kind, ScriptEvent::CLICK);
+
+    PlatformOptions options;
+    options.headless = true;
+    options.script_text = "1 bogus\n";
+    int code = 0;
+    EXPECT_FALSE(i_init(options, error, code));
+    EXPECT_EQ(code, 2);
+}
+
+}  // namespace
