@@ -125,6 +125,8 @@ struct Lettering {
               int shadow = -1) const;
     void draw_centred(Image& img, int centre_x, int y, const std::string& text,
                       const std::string& ramp, int shadow = -1) const;
+    // The same in one colour.
+    void draw(Image& img, int x, int y, const std::string& text, uint8_t ink, int shadow = -1) const;
 };
 
 void fill_rect(Image& img, int x0, int y0, int x1, int y1, uint8_t c);  // inclusive bounds

@@ -53,20 +53,33 @@ std::string Lettering::glyph_name(char c) {
     return std::string(1, c);
 }
 
-void Lettering::draw(Image& img, int x, int y, const std::string& text, const std::string& ramp, int shadow) const {
+namespace {
+
+// Draws the ink pixels of `text`, each in the colour ink(row), after an
+// optional drop shadow one pixel down and to the right.
+template <typename Ink>
+void draw_text(const TextArt& font, Image& img, int x, int y, const std::string& text, Ink ink, int shadow) {
     for (size_t i = 0; i < text.size(); ++i) {
-        auto m = font->mask(glyph_name(text[i]));
-        int gx = x + advance() * int(i);
-        if (shadow >= 0) {
-            for (int r = 0; r < font->height(); ++r)
-                for (int c = 0; c < font->width(); ++c)
-                    if (m[size_t(r)][size_t(c)] && img.inside(gx + c + 1, y + r + 1))
-                        img.at(gx + c + 1, y + r + 1) = uint8_t(shadow);
+        auto m = font.mask(Lettering::glyph_name(text[i]));
+        int gx = x + font.width() * int(i);
+        for (int pass = shadow >= 0 ? 0 : 1; pass < 2; ++pass) {
+            int d = pass == 0 ? 1 : 0;
+            for (int r = 0; r < font.height(); ++r)
+                for (int c = 0; c < font.width(); ++c)
+                    if (m[size_t(r)][size_t(c)] && img.inside(gx + c + d, y + r + d))
+                        img.at(gx + c + d, y + r + d) = pass == 0 ? uint8_t(shadow) : ink(r);
         }
-        for (int r = 0; r < font->height(); ++r)
-            for (int c = 0; c < font->width(); ++c)
-                if (m[size_t(r)][size_t(c)] && img.inside(gx + c, y + r)) img.at(gx + c, y + r) = pal->ramp(ramp, r);
     }
+}
+
+}  // namespace
+
+void Lettering::draw(Image& img, int x, int y, const std::string& text, const std::string& ramp, int shadow) const {
+    draw_text(*font, img, x, y, text, [&](int row) { return pal->ramp(ramp, row); }, shadow);
+}
+
+void Lettering::draw(Image& img, int x, int y, const std::string& text, uint8_t ink, int shadow) const {
+    draw_text(*font, img, x, y, text, [ink](int) { return ink; }, shadow);
 }
 
 void Lettering::draw_centred(Image& img, int centre_x, int y, const std::string& text, const std::string& ramp,
@@ -100,12 +113,13 @@ void draw_block_title(Image& img, const Sources& s, int x, int y, const std::str
         const std::string& ramp = ramps[letter_number++ % ramps.size()];
         int n = pal.ramp_size(ramp);
         // Shadow first, so that no block is covered by another's shadow.
+        int drop = std::max(1, cell / 3);
         if (shadow >= 0)
             for (int r = 0; r < s.logo.height(); ++r)
                 for (int c = 0; c < s.logo.width(); ++c)
                     if (m[size_t(r)][size_t(c)])
-                        fill_rect(img, lx + c * cell + 2, y + r * cell + 3, lx + c * cell + cell + 1,
-                                  y + r * cell + cell + 2, uint8_t(shadow));
+                        fill_rect(img, lx + c * cell + drop, y + r * cell + drop + 1, lx + c * cell + cell - 1 + drop,
+                                  y + r * cell + cell + drop, uint8_t(shadow));
         for (int r = 0; r < s.logo.height(); ++r)
             for (int c = 0; c < s.logo.width(); ++c) {
                 if (!m[size_t(r)][size_t(c)]) continue;

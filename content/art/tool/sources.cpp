@@ -242,7 +242,7 @@ Image TextArt::render(const std::string& name, const Palette& pal, const std::st
 
 std::vector<std::vector<bool>> TextArt::mask(const std::string& name, char background) const {
     const ArtImage& a = raw(name);
-    std::vector<std::vector<bool>> m(size_t(height_), std::vector<bool>(size_t(width_)));
+    std::vector<std::vector<bool>> m(size_t(height_), std::vector<bool>(size_t(width_), false));
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) m[size_t(y)][size_t(x)] = a.rows[size_t(y)][size_t(x)] != background;
     return m;
