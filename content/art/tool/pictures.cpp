@@ -181,15 +181,16 @@ Image make_time_bar(const Sources& s) {
     const Palette& p = s.pal;
     Image img(geo::BAR_W, geo::BAR_H, 0);
     // Thirteen segments of five lit rows and a dark row, green at the top to
-    // red at the bottom: as the top rows go, what is left turns to red.
+    // red at the bottom: as the top rows go, what is left turns to red.  The
+    // last segment has no gap below it, so the full bar fills the slot.
     for (int seg = 0; seg < 13; ++seg) {
         uint8_t hi = p.ramp("bar_hi", seg), face = p.ramp("bar", seg), lo = p.ramp("bar_lo", seg);
-        int y0 = seg * 6;
-        for (int r = 0; r < 5; ++r) {
+        int y0 = seg * 6, lit = seg == 12 ? 6 : 5;
+        for (int r = 0; r < lit; ++r) {
             for (int x = 1; x <= 14; ++x) {
                 uint8_t col = face;
                 if (r == 0 || x == 1) col = hi;
-                if (r == 4 || x >= 13) col = lo;
+                if (r == lit - 1 || x >= 13) col = lo;
                 if (x == 3 && r >= 1 && r <= 3) col = hi;
                 img.at(x, y0 + r) = col;
             }
