@@ -129,7 +129,7 @@ Image make_game_screen(const Sources& s) {
     using namespace geo;
     const Palette& p = s.pal;
     Image img(320, 200);
-    vertical_gradient(img, 0, 0, 319, 199, p, "night");
+    board_backdrop(img, s);
     Image empty = make_tile(s, 0, 0);
     Lettering small = s.small_lettering();
     uint8_t shadow = c(s, "shadow");
@@ -237,7 +237,7 @@ Image make_password_panel(const Sources& s) {
     Lettering small = s.small_lettering();
     uint8_t shadow = c(s, "solid_black");
     font.draw_centred(img, 67, 8, "PASSWORD", "gold", shadow);
-    small.draw_centred(img, 67, 20, "OF THIS LEVEL", "ice", shadow);
+    small.draw_centred(img, 67, 20, "TO START HERE LATER", "ice", shadow);
     small.draw_centred(img, 67, 29, "TYPE IT AFTER F2", "dim", shadow);
     // The word box: up to 13 letters on rows 100..106, centred on x 160 (panel
     // x 18..121), drawn in the password font's background colour.
@@ -289,6 +289,10 @@ Image make_high_screen(const Sources& s) {
     int w = block_title_width(s, "HIGH SCORES", 4, 4);
     draw_block_title(img, s, 160 - w / 2, 12, "HIGH SCORES", 4, 4, kLogoRamps, shadow);
 
+    // A row of the tiles of all three sets under the heading.
+    for (int set = 0; set < 3; ++set)
+        for (int v = 1; v <= 5; ++v) blit(img, make_tile(s, set, v), 12 + 20 * (5 * set + v - 1), 48);
+
     font.draw(img, HIGH_NAME_X, 74, "NAME", "gold", shadow);
     font.draw_centred(img, HIGH_SCORE_X + 16, 74, "SCORE", "gold", shadow);
 
@@ -319,7 +323,7 @@ Image make_name_window(const Sources& s) {
     int x0 = ENTRY_X - WINDOW_X, y0 = ENTRY_Y - WINDOW_Y;
     fill_rect(img, x0 - 2, y0 - 2, x0 + 160 + 1, y0 + 8, 0);
     bevel(img, x0 - 3, y0 - 3, x0 + 160 + 2, y0 + 9, p.ramp("steel", 1), p.ramp("steel", 7));
-    s.small_lettering().draw_centred(img, WINDOW_W / 2, 41, "PRESS ENTER WHEN DONE", "dim", shadow);
+    s.small_lettering().draw_centred(img, WINDOW_W / 2, 40, "PRESS ENTER WHEN DONE", "dim", shadow);  // rows 40..44
     return img;
 }
 
