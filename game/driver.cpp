@@ -39,6 +39,10 @@ void level_start() {
     set_mouse_position(64, 87);
     follow_pointer();
     game.level_result = 0;
+    // A key sampled before this attempt (the Ctrl+A or Escape that ended the
+    // last one) must not act again: on the PC the level start always outlasted
+    // a timer tick, which cleared it; here it can be quicker than that.
+    game.key_code = 0;
     game.enter_latch = 0;
     game.arrow_repeat = 0;
     game.click_latch = 0;
