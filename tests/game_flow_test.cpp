@@ -101,6 +101,25 @@ TEST(GameFlow, ASecondGameAfterEscapeStartsNormally) {
     EXPECT_EQ(second.state->score, 0);
 }
 
+// A held arrow moves the pointer one pixel every 200 passes: 90 pixels a
+// second at the platform's 18 000 passes a second.
+TEST(GameFlow, HeldArrowSteersAtASteadySpeed) {
+    GameDir dir;
+    Probe early, late;
+    int code = run_game_headless(dir, "500 key f1\n2000 down down\n4000 up down\n5000 key escape\n6000 key escape\n",
+                                 [&] {
+                                     probe_at(2600, early);
+                                     probe_at(3000, late);
+                                 });
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(early.state && late.state);
+    double speed = (late.state->pointer_y - early.state->pointer_y) / 0.4;
+    std::printf("steering speed: %.1f pixels a second\n", speed);
+    EXPECT_GE(speed, 60.0);
+    EXPECT_LE(speed, 120.0);
+    EXPECT_EQ(late.state->pointer_x, 64);
+}
+
 TEST(GameFlow, ClickingTheTargetSolvesTheLevel) {
     GameDir dir;
     // Level 0: cells (3, 4) and (4, 4) at 2 and 1: fill (3,4), then (4,4).
