@@ -1,14 +1,26 @@
 // Shell escape.
 #include "game/shell_escape.h"
 
+#include <exception>
+
 #include "display/vga.h"
 #include "game/tick_handler.h"
 #include "platform/platform.h"
 #include "pointer/pointer.h"
 
 namespace {
+
 constexpr char kSaveFile[] = "pelorix.tmp";
-}
+
+// Should the program end while the shell runs (the window closed), the save
+// file goes with it.
+struct SaveFileGuard {
+    ~SaveFileGuard() {
+        if (std::uncaught_exceptions() > 0) i_file_discard(kSaveFile);
+    }
+};
+
+}  // namespace
 
 void shell_escape() {
     remove_tick_handler();
@@ -17,6 +29,7 @@ void shell_escape() {
     // The palette and the picture (without the pointer) wait in a file while
     // the shell runs.  It is created without following a link planted under
     // its name.
+    SaveFileGuard guard;
     int handle = i_file_create_private(kSaveFile);
     i_file_write(handle, CurrentPalette, sizeof CurrentPalette);
     i_file_write(handle, VideoMemory, SCREEN_BYTES);

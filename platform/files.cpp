@@ -112,6 +112,11 @@ bool i_file_delete(const char* name) {
     return !path.empty() && unlink(path.c_str()) == 0;
 }
 
+void i_file_discard(const char* name) {
+    std::string path = host_path(name);
+    if (!path.empty()) unlink(path.c_str());
+}
+
 bool i_file_replace(const char* name, const void* data, size_t count) {
     step();
     std::string path = host_path(name);
