@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -234,8 +233,9 @@ TEST(ArtFiles, GlyphsOfEachFontAreDistinct) {
                                {Font{load("passfnt.fnt", 216, 7), 8}, 27},
                                {Font{load("gamefnt.fnt", 80, 7), 8}, 10},
                                {Font{load("lvfnt.fnt", 160, 11), 16}, 10}}) {
-        std::set<std::vector<uint8_t>> seen;
-        for (int g = 0; g < count; ++g) EXPECT_TRUE(seen.insert(font.glyph(g)).second) << "glyph " << g << " repeats";
+        for (int g = 0; g < count; ++g)
+            for (int h = g + 1; h < count; ++h)
+                EXPECT_NE(font.glyph(g), font.glyph(h)) << "glyphs " << g << " and " << h << " look the same";
     }
 }
 

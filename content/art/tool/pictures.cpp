@@ -29,11 +29,10 @@ void cell_grid(Image& img, const Image& empty, int x0, int y0, int x1, int y1, i
         }
 }
 
-// The backdrop of the title and high-score pictures: the night gradient with a
-// faint board of empty cells showing through it.
+// The backdrop of the full-screen pictures: the night gradient with the dotted
+// lines of a faint, endless board showing through it.
 void board_backdrop(Image& img, const Sources& s) {
     vertical_gradient(img, 0, 0, img.width - 1, img.height - 1, s.pal, "night");
-    // The cell lines and floor dots of an endless board, one grid line in two.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             bool line = (x % 16 == 8) || (y % 16 == 4);
