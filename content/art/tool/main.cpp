@@ -4,7 +4,7 @@
 // With --png it also writes PNG pictures of every file and of the screens as
 // the game shows them (tiles, digits, panels and text drawn the game's way),
 // to look at the art while drawing it.
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -210,6 +210,7 @@ int run(int argc, char** argv) {
         {"highwin.bob", 9000, pixels(make_name_window(s))},
         {"high.raw", 64768, with_palette(s.pal, make_high_screen(s))},
     };
+    std::filesystem::create_directories(positional[1]);
     for (const auto& f : files) {
         if (f.bytes.size() != f.size)
             throw ArtError(f.name + " came out " + std::to_string(f.bytes.size()) + " bytes, expected " +
@@ -219,7 +220,10 @@ int run(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
         if (!out) throw ArtError("cannot write " + path);
     }
-    if (!png_dir.empty()) previews(s, png_dir, files);
+    if (!png_dir.empty()) {
+        std::filesystem::create_directories(png_dir);
+        previews(s, png_dir, files);
+    }
     return 0;
 }
 
