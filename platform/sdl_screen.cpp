@@ -1,0 +1,161 @@
+// The window, its renderer and the two-step scaling of the picture.
+#include "platform/sdl_screen.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <cmath>
+
+#include "platform/machine.h"
+
+namespace {
+
+constexpr sdl_layout::Size kPicture{SCREEN_WIDTH, SCREEN_HEIGHT};
+constexpr sdl_layout::Size kTextPage{machine::TEXT_PAGE_WIDTH, machine::TEXT_PAGE_HEIGHT};
+
+}  // namespace
+
+std::unique_ptr<SdlScreen> SdlScreen::open(int width, int height, bool fullscreen, std::string& error) {
+    std::unique_ptr<SdlScreen> screen(new SdlScreen);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    screen->window_ = SDL_CreateWindow("Pelorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, flags);
+    if (screen->window_ == nullptr) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(screen->window_, SCREEN_WIDTH, SCREEN_HEIGHT * 6 / 5);
+    // No vsync: presenting must never hold up the game's own 70 Hz.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    screen->renderer_ = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (screen->renderer_ == nullptr) screen->renderer_ = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (screen->renderer_ == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!screen->create_textures(error)) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(screen->window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        screen->display_fd_ = ConnectionNumber(info.info.x11.display);
+    screen->draw();
+    return screen;
+}
+
+SdlScreen::~SdlScreen() {
+    if (sharp_) SDL_DestroyTexture(sharp_);
+    if (text_) SDL_DestroyTexture(text_);
+    if (picture_) SDL_DestroyTexture(picture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlScreen::create_textures(std::string& error) {
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPicture.w, kPicture.h);
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kTextPage.w, kTextPage.h);
+    if (picture_ == nullptr || text_ == nullptr) {
+        error = std::string("cannot create the picture's texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(text_, SDL_ScaleModeNearest);
+    // Start black, like a monitor that has not been sent a picture yet.
+    static const uint8_t kBlack[kTextPage.w * kTextPage.h * 3] = {};
+    SDL_UpdateTexture(picture_, nullptr, kBlack, kPicture.w * 3);
+    SDL_UpdateTexture(text_, nullptr, kBlack, kTextPage.w * 3);
+    return true;
+}
+
+void SdlScreen::show_picture(const uint8_t* rgb) {
+    SDL_UpdateTexture(picture_, nullptr, rgb, kPicture.w * 3);
+    showing_text_ = false;
+    draw();
+}
+
+void SdlScreen::show_text(const uint8_t* rgb) {
+    SDL_UpdateTexture(text_, nullptr, rgb, kTextPage.w * 3);
+    showing_text_ = true;
+    draw();
+}
+
+void SdlScreen::redraw() { draw(); }
+
+void SdlScreen::toggle_fullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    draw();
+}
+
+sdl_layout::Rect SdlScreen::dest() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return sdl_layout::picture_rect({w, h});
+}
+
+double SdlScreen::output_scale_x() const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+}
+
+double SdlScreen::output_scale_y() const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+}
+
+// Two steps: nearest to a whole multiple of the source (sharp pixels), then
+// smooth to the picture's rectangle (no uneven pixel widths).
+void SdlScreen::draw() {
+    const sdl_layout::Rect to = dest();
+    SDL_Texture* source = showing_text_ ? text_ : picture_;
+    const sdl_layout::Size sharp = sdl_layout::sharp_size(showing_text_ ? kTextPage : kPicture, to);
+    SDL_Texture* shown = source;
+    if (SDL_RenderTargetSupported(renderer_)) {
+        if (sharp_ == nullptr || sharp.w != sharp_size_.w || sharp.h != sharp_size_.h) {
+            if (sharp_) SDL_DestroyTexture(sharp_);
+            sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, sharp.w, sharp.h);
+            sharp_size_ = sharp;
+            if (sharp_) SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+        }
+        if (sharp_ && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
+            SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            shown = sharp_;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect rect{to.x, to.y, to.w, to.h};
+    SDL_RenderCopy(renderer_, shown, nullptr, &rect);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlScreen::to_picture(int window_x, int window_y, int& x, int& y, bool& inside) const {
+    const sdl_layout::Rect to = dest();
+    x = sdl_layout::to_source(window_x * output_scale_x(), to.x, to.w, kPicture.w);
+    y = sdl_layout::to_source(window_y * output_scale_y(), to.y, to.h, kPicture.h);
+    inside = x >= 0 && x < kPicture.w && y >= 0 && y < kPicture.h;
+}
+
+void SdlScreen::warp_to(int x, int y) {
+    const sdl_layout::Rect to = dest();
+    double ox = sdl_layout::source_centre(x, to.x, to.w, kPicture.w) / output_scale_x();
+    double oy = sdl_layout::source_centre(y, to.y, to.h, kPicture.h) / output_scale_y();
+    SDL_WarpMouseInWindow(window_, static_cast<int>(std::floor(ox)), static_cast<int>(std::floor(oy)));
+}
+
+bool SdlScreen::display_has_data() const {
+    if (display_fd_ < 0) return true;
+    pollfd fd{display_fd_, POLLIN, 0};
+    return poll(&fd, 1, 0) != 0;
+}
+
+void SdlScreen::set_cursor_over_picture(bool over) {
+    if (cursor_over_ == static_cast<int>(over)) return;
+    cursor_over_ = over;
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+}

@@ -1,0 +1,62 @@
+// The game's window: shows the 320 x 200 picture (or the 640 x 400 text
+// page) at 4:3, sharp at every size, with black bars where the window's shape
+// differs; maps the host pointer to picture pixels and back.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/sdl_layout.h"
+
+class SdlScreen {
+public:
+    // Opens the window (SDL video must be initialised).  nullptr with a
+    // message in `error` when it cannot.
+    static std::unique_ptr<SdlScreen> open(int width, int height, bool fullscreen, std::string& error);
+    ~SdlScreen();
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    // Shows a new picture: 320 x 200 RGB, or the text page, 640 x 400 RGB.
+    void show_picture(const uint8_t* rgb);
+    void show_text(const uint8_t* rgb);
+    // Draws the last picture again (the window was exposed or resized).
+    void redraw();
+    void toggle_fullscreen();
+
+    // A window position (in SDL's window coordinates) as a picture pixel;
+    // `inside` tells whether it lies on the picture.
+    void to_picture(int window_x, int window_y, int& x, int& y, bool& inside) const;
+    // Moves the host pointer to the centre of picture pixel (x, y).
+    void warp_to(int x, int y);
+    // The host cursor: hidden over the picture, shown elsewhere.
+    void set_cursor_over_picture(bool over);
+
+    // False when the display connection is known to have nothing new to
+    // read (X11); true when it may have, or cannot tell.
+    bool display_has_data() const;
+
+    uint32_t window_id() const { return SDL_GetWindowID(window_); }
+    SDL_Window* window() const { return window_; }
+
+private:
+    SdlScreen() = default;
+    bool create_textures(std::string& error);
+    void draw();
+    sdl_layout::Rect dest() const;  // the picture's rectangle in output pixels
+    double output_scale_x() const;  // output pixels per window coordinate
+    double output_scale_y() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* picture_ = nullptr;  // 320 x 200, sampled nearest
+    SDL_Texture* text_ = nullptr;     // 640 x 400, sampled nearest
+    SDL_Texture* sharp_ = nullptr;    // whole-multiple enlargement, sampled smoothly
+    sdl_layout::Size sharp_size_;
+    bool showing_text_ = false;
+    int cursor_over_ = -1;            // -1: not set yet
+    int display_fd_ = -1;             // the X11 connection, -1 on other systems
+};
