@@ -21,9 +21,10 @@ Rect picture_rect(Size out);
 // `dest` (at least 1).
 Size sharp_size(Size source, Rect dest);
 
-// An output pixel position (may be fractional) to a pixel of a `source`-sized
-// picture shown in `dest`, rounding down; outside the picture the result lies
-// outside 0..source-1.
+// A position in the output (in pixels, fractional: the centre of output
+// pixel n is n + 0.5) to the pixel of a `source`-sized picture shown in
+// `dest` that covers it; outside the picture the result lies outside
+// 0..source-1.
 int to_source(double out_pos, int dest_pos, int dest_len, int source_len);
 // The output position of the centre of source pixel `pixel`.
 double source_centre(int pixel, int dest_pos, int dest_len, int source_len);

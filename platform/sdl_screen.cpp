@@ -136,8 +136,9 @@ void SdlScreen::draw() {
 
 void SdlScreen::to_picture(int window_x, int window_y, int& x, int& y, bool& inside) const {
     const sdl_layout::Rect to = dest();
-    x = sdl_layout::to_source(window_x * output_scale_x(), to.x, to.w, kPicture.w);
-    y = sdl_layout::to_source(window_y * output_scale_y(), to.y, to.h, kPicture.h);
+    // The pointer stands on the centre of its window coordinate.
+    x = sdl_layout::to_source((window_x + 0.5) * output_scale_x(), to.x, to.w, kPicture.w);
+    y = sdl_layout::to_source((window_y + 0.5) * output_scale_y(), to.y, to.h, kPicture.h);
     inside = x >= 0 && x < kPicture.w && y >= 0 && y < kPicture.h;
 }
 

@@ -1,0 +1,204 @@
+// The speaker's audio stream: tone changes land at the sample of their
+// emulated time, tones keep their length and frequency, the square wave is
+// band-limited, and starts and stops without clicks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sdl_tone.h"
+
+namespace {
+
+constexpr uint64_t kMs = 1'000'000;
+constexpr uint64_t kLatency = 14 * kMs;
+constexpr int kBuffer = 512;
+constexpr double kRate = ToneStream::kRate;
+
+// Plays the stream for `seconds` in buffers of 512 samples, the real clock
+// advancing `clock_rate` times as fast as the samples.  `at` is called with
+// the real time before each buffer, to hand in changes as a game would.
+template <typename At>
+std::vector<int16_t> play(ToneStream& stream, double seconds, At at, double clock_rate = 1.0) {
+    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) / kBuffer * kBuffer);
+    for (size_t i = 0; i < out.size(); i += kBuffer) {
+        auto real = static_cast<uint64_t>(kLatency + static_cast<double>(i) * 1e9 / kRate * clock_rate);
+        at(real);
+        stream.render(out.data() + i, kBuffer, real);
+    }
+    return out;
+}
+
+struct Span {
+    size_t start, length;
+};
+
+// Runs of sound separated by at least 10 ms of silence.
+std::vector<Span> tones(const std::vector<int16_t>& s) {
+    std::vector<Span> runs;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == 0) {
+            ++i;
+            continue;
+        }
+        size_t start = i, last = i;
+        for (size_t quiet = 0; i < s.size() && quiet < 480; ++i) {
+            if (s[i] != 0) last = i, quiet = 0;
+            else ++quiet;
+        }
+        runs.push_back({start, last + 1 - start});
+    }
+    return runs;
+}
+
+double frequency(const std::vector<int16_t>& s, Span run) {
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    for (size_t k = run.start + 1; k < run.start + run.length; ++k)
+        if (s[k - 1] < 0 && s[k] >= 0) {
+            if (crossings++ == 0) first = k;
+            last = k;
+        }
+    return (crossings - 1) * kRate / static_cast<double>(last - first);
+}
+
+// Changes handed in exactly when the game makes them: all those up to the real time.
+struct Script {
+    std::vector<std::pair<uint64_t, unsigned>> changes;
+    size_t next = 0;
+    void operator()(ToneStream& stream, uint64_t real) {
+        for (; next < changes.size() && changes[next].first <= real; ++next)
+            stream.change(changes[next].first, changes[next].second);
+    }
+};
+
+TEST(SdlSpeaker, TonesLandAtTheirSampleWithTheirLengthAndFrequency) {
+    ToneStream stream(kLatency);
+    Script script{{{20 * kMs, 440}, {120 * kMs, 0}, {333 * kMs, 1000}, {583 * kMs, 0}}};
+    auto samples = play(stream, 0.8, [&](uint64_t real) { script(stream, real); });
+    auto runs = tones(samples);
+    ASSERT_EQ(runs.size(), 2u);
+    // Emulated time t plays at sample t * 48 kHz; each tone fades out over 48
+    // samples (the last of which is 0, as is the first of the tone).
+    // (The first sample of a tone is the middle of its first edge: 0.)
+    EXPECT_NEAR(static_cast<double>(runs[0].start), 960, 1);
+    EXPECT_NEAR(static_cast<double>(runs[0].length), 4800 + 48, 2);
+    EXPECT_NEAR(static_cast<double>(runs[1].start), 15'984, 1);
+    EXPECT_NEAR(static_cast<double>(runs[1].length), 12'000 + 48, 2);
+    EXPECT_NEAR(frequency(samples, runs[0]), 440.0, 0.5);
+    EXPECT_NEAR(frequency(samples, runs[1]), 1000.0, 0.5);
+    EXPECT_EQ(stream.late_changes(), 0u);
+}
+
+TEST(SdlSpeaker, AThousandStepSweepLastsItsEmulatedTime) {
+    ToneStream stream(kLatency);
+    Script script;
+    uint64_t t = 50 * kMs;
+    for (unsigned hz = 1000; hz < 1500; ++hz, t += 55'556) script.changes.push_back({t, hz});
+    for (unsigned hz = 1500; hz > 1000; --hz, t += 55'556) script.changes.push_back({t, hz});
+    script.changes.push_back({t, 0});
+    auto samples = play(stream, 0.3, [&](uint64_t real) { script(stream, real); });
+    auto runs = tones(samples);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(runs[0].length), 1000 * 55'556e-9 * kRate + 48, 2);
+    EXPECT_NEAR(frequency(samples, runs[0]), 1250.0, 15.0);
+}
+
+TEST(SdlSpeaker, StartsAndStopsWithoutClicks) {
+    ToneStream stream(kLatency);
+    Script script{{{20 * kMs, 60}, {120 * kMs, 0}, {200 * kMs, 2000}, {207 * kMs, 0}}};
+    auto samples = play(stream, 0.3, [&](uint64_t real) { script(stream, real); });
+    int largest_step = 0, loudest = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        largest_step = std::max(largest_step, std::abs(samples[i] - samples[i - 1]));
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+    }
+    // A 60 Hz square wave has edges, but band-limited ones reach full swing
+    // over a few samples; a click would be a jump of the whole amplitude
+    // from silence.  Starting and stopping fades over 1 ms.
+    ASSERT_GT(loudest, 4000);
+    for (Span run : tones(samples)) {
+        for (size_t k : {run.start, run.start + run.length}) {
+            int before = k > 0 ? samples[k - 1] : 0;
+            EXPECT_LT(std::abs(samples[k] - before), loudest / 16) << "at sample " << k;
+        }
+    }
+    EXPECT_LE(largest_step, 2 * loudest + 1);
+}
+
+// Magnitude of the component at `hz` (Hann window, Goertzel).
+double magnitude(const std::vector<int16_t>& s, size_t from, size_t count, double hz) {
+    double w = 2 * M_PI * hz / kRate, c = 2 * std::cos(w), s1 = 0, s2 = 0;
+    for (size_t i = 0; i < count; ++i) {
+        double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(count));
+        double s0 = s[from + i] * hann + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2);
+}
+
+TEST(SdlSpeaker, SquareWaveIsBandLimited) {
+    // The harmonics of a square wave above 24 kHz fold back between the true
+    // ones as an aliasing whine; the ones that land below 12 kHz are heard.
+    for (double f0 : {1499.0, 3150.0}) {
+        SCOPED_TRACE(f0);
+        ToneStream stream(kLatency);
+        Script script{{{10 * kMs, static_cast<unsigned>(f0)}}};
+        auto samples = play(stream, 1.2, [&](uint64_t real) { script(stream, real); });
+        const size_t from = 9600, count = 38'400;  // 0.8 s of steady tone
+        const double fundamental = magnitude(samples, from, count, f0);
+        double worst_alias = 0;
+        for (int k = 3; k < 400; k += 2) {
+            if (k * f0 < kRate / 2) continue;  // a true harmonic
+            double f = std::fmod(k * f0, kRate);
+            if (f > kRate / 2) f = kRate - f;
+            bool on_harmonic = false;
+            for (int j = 1; j * f0 < kRate / 2; j += 2) on_harmonic = on_harmonic || std::abs(j * f0 - f) < 20;
+            if (on_harmonic || f < 50 || f > 12'000) continue;
+            worst_alias = std::max(worst_alias, magnitude(samples, from, count, f));
+        }
+        // A naive square wave folds back at -28 dB (1499 Hz) and -22 dB
+        // (3150 Hz) under the fundamental; the band-limited one below -50 dB.
+        EXPECT_LT(20 * std::log10(worst_alias / fundamental), -45.0);
+    }
+}
+
+TEST(SdlSpeaker, FollowsTheRealClockThroughSilenceWhileKeepingToneLengths) {
+    // The sound card's clock runs 1 % slow or fast against the system's: the
+    // timeline slips (20 ms in 2 s), and glides back while the speaker is
+    // silent; a tone keeps its length to the sample.
+    for (double clock_rate : {1.01, 0.99}) {
+        SCOPED_TRACE(clock_rate);
+        ToneStream stream(kLatency);
+        std::vector<uint64_t> buffer_real;
+        Script script{{{2000 * kMs, 880}, {2100 * kMs, 0}}};
+        auto samples = play(stream, 2.5, [&](uint64_t real) {
+            buffer_real.push_back(real);
+            script(stream, real);
+        }, clock_rate);
+        auto runs = tones(samples);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(runs[0].length), 4800 + 48, 2);
+        // When the tone started, in real time: its emulated time plus the latency.
+        const size_t buffer = runs[0].start / kBuffer;
+        const double started = static_cast<double>(buffer_real[buffer]) +
+                               static_cast<double>(runs[0].start % kBuffer) * 1e9 / kRate * clock_rate;
+        EXPECT_NEAR(started, static_cast<double>(2000 * kMs + kLatency), 1e6);
+        EXPECT_EQ(stream.late_changes(), 0u);
+    }
+}
+
+TEST(SdlSpeaker, ChangesThatComeTooLateSoundAtOnce) {
+    ToneStream stream(kLatency);
+    std::vector<int16_t> samples(kBuffer * 4);
+    stream.render(samples.data(), kBuffer, kLatency);  // the stream starts
+    stream.change(0, 500);                               // made long before: late
+    stream.render(samples.data() + kBuffer, kBuffer, kLatency + 10'666'667);
+    EXPECT_EQ(stream.late_changes(), 1u);
+    EXPECT_NE(samples[kBuffer + 10], 0);
+}
+
+}  // namespace
