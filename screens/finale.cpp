@@ -10,35 +10,24 @@ const char FINALE_TEXT[] =
     "        wow##  you managed all##   the 100 levels##     of pelorix###  congratiulations## it "
     "was a hard work###########";
 
-int16_t type_finale_text(const char* text) {
-    int cursor = 0;
-    for (const char* p = text;; ++p) {
-        if (i_key_peek() != 0) {
-            i_key_read();  // of an extended key only its first byte
-            return 1;
-        }
-        if (*p == '\0') return 0;
-        if (*p == '#') {
-            scroll_text_window();
-            cursor = 0;
-            continue;
-        }
-        if (cursor < 26) draw_title_glyph(safe_glyph(*p), 80 + 8 * cursor, 191, 8);
-        ++cursor;
-    }
+namespace {
+
+// Any key ends the finale; of an extended key only its first byte is read.
+int16_t finale_key_rule() {
+    if (i_key_peek() == 0) return 0;
+    i_key_read();
+    return 1;
 }
+
+}  // namespace
+
+int16_t type_finale_text(const char* text) { return typewrite(text, finale_key_rule); }
 
 void run_finale_screen() {
     while (i_key_peek() != 0) i_key_read();
     set_graphics_mode();
     screen_off();
-    int handle = i_file_open_read("data\\title.raw");
-    i_file_read(handle, CurrentPalette, sizeof CurrentPalette);
-    i_file_read(handle, VideoMemory, SCREEN_BYTES);
-    i_file_close(handle);
-    handle = i_file_open_read("data\\title.fnt");
-    i_file_read(handle, TitleFont, sizeof TitleFont);
-    i_file_close(handle);
+    load_title_picture();
     load_palette();
     screen_on();
     do {

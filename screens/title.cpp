@@ -19,6 +19,8 @@ namespace {
 
 int g_password_length = 0;  // characters typed in the current password entry
 
+}  // namespace
+
 void load_title_picture() {
     int handle = i_file_open_read("data\\title.raw");
     i_file_read(handle, CurrentPalette, sizeof CurrentPalette);
@@ -28,8 +30,6 @@ void load_title_picture() {
     i_file_read(handle, TitleFont, sizeof TitleFont);
     i_file_close(handle);
 }
-
-}  // namespace
 
 void reset_title_screen() {
     std::memset(typed_password, 0, sizeof typed_password);
@@ -45,28 +45,10 @@ void clear_text_window() {
     for (int y = 87; y <= 198; ++y) std::memset(VideoMemory + SCREEN_WIDTH * y + 32, 0, 256);
 }
 
-int16_t type_text(const char* text) {
+int16_t typewrite(const char* text, int16_t (*key_rule)()) {
     int cursor = 0;
     for (const char* p = text;; ++p) {
-        if (i_key_peek() != 0) {
-            uint8_t code = i_key_read();
-            if (code == 27) return 27;
-            if (code == 0) {
-                uint8_t scan = i_key_read();
-                if (scan == 59) {
-                    game.play_mode = PLAY_FROM_START;
-                    return 59;
-                }
-                if (scan == 60) {
-                    game.play_mode = PLAY_FROM_PASSWORD;
-                    return 60;
-                }
-                if (scan == 61) {
-                    game.play_mode = SHOW_HIGH_SCORES;
-                    return 61;
-                }
-            }
-        }
+        if (int16_t stop = key_rule(); stop != 0) return stop;
         if (*p == '\0') return 0;
         if (*p == '#') {
             scroll_text_window();
@@ -79,6 +61,27 @@ int16_t type_text(const char* text) {
         ++cursor;
     }
 }
+
+namespace {
+
+// The title's keys: Escape and F1, F2, F3 end the typing; any other key is
+// read and dropped.
+int16_t title_key_rule() {
+    if (i_key_peek() == 0) return 0;
+    uint8_t code = i_key_read();
+    if (code == 27) return 27;
+    if (code != 0) return 0;
+    switch (i_key_read()) {
+        case 59: game.play_mode = PLAY_FROM_START; return 59;
+        case 60: game.play_mode = PLAY_FROM_PASSWORD; return 60;
+        case 61: game.play_mode = SHOW_HIGH_SCORES; return 61;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+int16_t type_text(const char* text) { return typewrite(text, title_key_rule); }
 
 void draw_password_glyph(char c) {
     draw_title_glyph(c == ' ' ? 36 : c - 'a', 112 + 8 * g_password_length, 120, 7);

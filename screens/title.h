@@ -16,6 +16,11 @@ void clear_text_window();
 // Types a text into the text window; "#" ends a line.  0 when all of it was
 // typed, else the key that stopped it (27, 59, 60, 61).
 int16_t type_text(const char* text);
+// The typewriter: before every character `key_rule` looks at the keyboard;
+// a non-zero answer stops the typing and is returned.  0 when all was typed.
+int16_t typewrite(const char* text, int16_t (*key_rule)());
+// Reads "data\title.raw" (palette and picture) and "data\title.fnt".
+void load_title_picture();
 // Draws glyph `glyph` of the title font with its top-left pixel at (x, y),
 // `rows` rows of it (8 for the typed texts, 7 for the password dialogue).
 void draw_title_glyph(int glyph, int x, int y, int rows);
