@@ -68,12 +68,31 @@ const Tables& tables() {
     return t;
 }
 
+constexpr CellSet ALL_CELLS = (CellSet{1} << CELLS) - 1;
+
+// Cells of column 0 and of the last column, for shifts that must not wrap.
+constexpr CellSet column_cells(int column) {
+    CellSet s = 0;
+    for (int r = 0; r < ROWS; ++r) s |= bit(cell_index(column, r));
+    return s;
+}
+constexpr CellSet FIRST_COLUMN = column_cells(0);
+constexpr CellSet LAST_COLUMN = column_cells(COLUMNS - 1);
+
+// The set and every cell next to it.
+CellSet grow(CellSet s) {
+    return (s | ((s & ~LAST_COLUMN) << 1) | ((s & ~FIRST_COLUMN) >> 1) | (s << COLUMNS) | (s >> COLUMNS)) &
+           ALL_CELLS;
+}
+
 CellSet dilate(CellSet set, int distance) {
-    const Tables& t = tables();
-    CellSet out = 0;
-    for (int cell = 0; cell < CELLS; ++cell)
-        if (set & bit(cell)) out |= t.ball[cell][distance];
-    return out;
+    for (int i = 0; i < distance; ++i) set = grow(set);
+    return set;
+}
+
+int lowest_cell(CellSet s) {
+    const uint64_t low = static_cast<uint64_t>(s);
+    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(s >> 64));
 }
 
 CellSet non_empty_cells(const Board& board) {
@@ -178,21 +197,13 @@ Board strip_fill_moves(Board board, std::vector<uint8_t>* removed) {
 
 // Connected groups of non-empty cells.
 int components(CellSet cells, CellSet* out) {
-    const Tables& t = tables();
     int count = 0;
     while (cells) {
-        CellSet group = 0, frontier = 0;
-        for (int cell = 0; cell < CELLS; ++cell)
-            if (cells & bit(cell)) {
-                frontier = bit(cell);
-                break;
-            }
-        while (frontier) {
-            group |= frontier;
-            CellSet next = 0;
-            for (int cell = 0; cell < CELLS; ++cell)
-                if (frontier & bit(cell)) next |= t.ball[cell][1];
-            frontier = next & cells & ~group;
+        CellSet group = bit(lowest_cell(cells));
+        for (;;) {
+            const CellSet next = grow(group) & cells;
+            if (next == group) break;
+            group = next;
         }
         cells &= ~group;
         out[count++] = group;
@@ -202,62 +213,189 @@ int components(CellSet cells, CellSet* out) {
 
 constexpr int INFEASIBLE = std::numeric_limits<int>::max() / 2;
 
-// The number of emptying moves still needed, at least: obstructions with
-// pairwise disjoint zones, zones limited to the cells where the search lets
-// emptying moves happen.  Returns INFEASIBLE when an obstruction's zone has
-// no such cell.  `stuck` is the linear test's left-over.
-int emptying_moves_needed(const Board& board, const Board& stuck, CellSet allowed) {
-    const Tables& t = tables();
-    CellSet zones[CELLS + 40];
-    int zone_count = 0;
+// What a board still needs beyond one inverse fill per non-empty cell:
+// obstructions that fill moves alone can never clear.  Each has a zone in
+// which some emptying move must happen, the number of distinct emptying moves
+// it needs there, and its support: the cells whose values make it an
+// obstruction.  Obstructions with pairwise disjoint zones add up.
+//
+// Local counting.  Suppose no emptying move happens within distance 2 of a
+// set X of non-empty cells.  Then no empty cell next to X fills up, and each
+// cell c of X is taken away by an inverse fill once, after exactly v(c) - 1
+// of its neighbours (fewer lowerings are impossible, more only by a 5 that
+// stays 5, which then can never reach 1 with at most four neighbours).  So c
+// has at most slack(c) = (non-empty neighbours) - (v(c) - 1) neighbours taken
+// away after it.  Every edge inside X has one end taken away first, hence
+//   (A) the slacks over X add up to at least the edges inside X, and
+//   (B) the values v - 1 over X add up to at least the edges inside X.
+// A set that breaks (A) needs an emptying move within distance 2; one that
+// breaks (B) needs one next to it or on it (only that raises a cell of X;
+// (B) is used on sets without a 5, where a 5 standing still cannot occur).
+//
+// Slack changes only when an emptying move two steps from c knocks an empty
+// neighbour of c back to 1 (an emptying move next to c raises c and adds a
+// neighbour, leaving the slack as it was).  A cell with negative slack is
+// short by -slack knocks; one emptying move two steps away reaches at most
+// two of its neighbours.  Each knock costs one move more.
+//
+// So an emptying move that knocks nothing leaves every (A) obstruction in
+// place, and one that is not next to X leaves a (B) obstruction in place.
+// Each obstruction keeps two supports: the cells whose change of value may
+// lift it, and the empty cells whose knock may lift it.
+class Obstructions {
+public:
+    // `stuck` is the linear test's left-over; zones are limited to `allowed`.
+    Obstructions(const Board& board, const Board& stuck, CellSet allowed) {
+        const Tables& t = tables();
+        const CellSet occupied = non_empty_cells(board);
+        const CellSet left_over = non_empty_cells(stuck);
 
-    // A group of cells that the linear test cannot clear: groups are
-    // independent under fill moves, so only an emptying move within
-    // distance 2 of the group (changing one of its cells or a neighbour)
-    // can help it.
-    const CellSet occupied = non_empty_cells(board);
-    const CellSet left_over = non_empty_cells(stuck);
-    CellSet groups[CELLS];
-    const int group_count = components(occupied, groups);
-    for (int i = 0; i < group_count; ++i)
-        if (groups[i] & left_over) zones[zone_count++] = dilate(groups[i], 2);
-
-    for (int cell = 0; cell < CELLS; ++cell) {
-        const uint8_t v = board[cell];
-        if (v == 0) continue;
-        const Neighbours& n = t.neighbours[cell];
-        int filled = 0;
-        for (int i = 0; i < n.count; ++i) {
-            const int other = n.cell[i];
-            if (board[other] != 0) ++filled;
-            // Two neighbouring 1s: neither can be taken away or lowered
-            // while the other is 1, so an emptying move next to one of
-            // them must raise it.
-            if (v == 1 && board[other] == 1 && other > cell)
-                zones[zone_count++] = (t.ball[cell][1] | t.ball[other][1]) & ~(bit(cell) | bit(other));
+        int slack[CELLS] = {};
+        CellSet fives = 0;
+        for (int cell = 0; cell < CELLS; ++cell) {
+            const uint8_t v = board[cell];
+            if (v == 0) continue;
+            if (v == 5) fives |= bit(cell);
+            const Neighbours& n = t.neighbours[cell];
+            int filled = 0;
+            for (int i = 0; i < n.count; ++i) filled += board[n.cell[i]] != 0;
+            slack[cell] = filled - (v - 1);
+            if (slack[cell] < 0) {
+                const int short_by = -slack[cell];
+                const CellSet around = t.ball[cell][1] & ~bit(cell);
+                add(t.ball[cell][2] & ~t.ball[cell][1], 0, around, (short_by + 1) / 2, allowed);
+                shorts_[short_count_++] = {around, short_by};
+            }
         }
-        // A cell above 1 + its non-empty neighbours: inverse fills can lower
-        // it only once per neighbour, so a neighbour must be made non-empty
-        // again by an emptying move within distance 2.
-        if (v > 1 + filled) zones[zone_count++] = t.ball[cell][2];
-    }
-    if (zone_count == 0) return 0;
-
-    for (int i = 0; i < zone_count; ++i) {
-        zones[i] &= allowed;
-        if (zones[i] == 0) return INFEASIBLE;
-    }
-    std::sort(zones, zones + zone_count,
-              [](CellSet a, CellSet b) { return popcount(a) < popcount(b); });
-    CellSet taken = 0;
-    int needed = 0;
-    for (int i = 0; i < zone_count; ++i)
-        if ((zones[i] & taken) == 0) {
-            taken |= zones[i];
-            ++needed;
+        // Tests (A) and (B) on a set; adds the obstruction found, if any.
+        auto test = [&](CellSet x) {
+            const int edges = popcount(x & (x >> 1) & ~LAST_COLUMN) + popcount(x & (x >> COLUMNS));
+            int slacks = 0, lowerings = 0;
+            for (CellSet rest = x; rest; rest &= rest - 1) {
+                const int cell = lowest_cell(rest);
+                slacks += slack[cell];
+                lowerings += board[cell] - 1;
+            }
+            if (!(x & fives) && lowerings < edges) {
+                add(grow(x), x, 0, 1, allowed);
+                return true;
+            }
+            if (slacks < edges) {
+                add(dilate(x, 2), 0, grow(x) & ~x, 1, allowed);
+                return true;
+            }
+            return false;
+        };
+        for (int cell = 0; cell < CELLS; ++cell) {
+            if (!(occupied & bit(cell))) continue;
+            const Neighbours& n = t.neighbours[cell];
+            for (int i = 0; i < n.count; ++i) {
+                const int other = n.cell[i];
+                if (other < cell || !(occupied & bit(other))) continue;
+                const CellSet pair = bit(cell) | bit(other);
+                test(pair);
+                // Two neighbours without slack each need the other taken away
+                // first, and only a knock next to one of them gives slack (a
+                // cell of the pair cannot be taken away and put back first).
+                if (slack[cell] <= 0 && slack[other] <= 0)
+                    shorts_[short_count_++] = {grow(pair) & ~pair & ~occupied, 1};
+            }
         }
-    return needed;
-}
+        // Where the linear test got stuck: its left-over groups, and the same
+        // grown by their neighbours; failing that, the whole group of cells,
+        // which fill moves cannot clear on its own (groups do not interact
+        // under fill moves), needs an emptying move within distance 2.
+        CellSet parts[CELLS];
+        const int part_count = components(left_over, parts);
+        CellSet explained = 0;
+        for (int i = 0; i < part_count; ++i)
+            if (test(parts[i]) || test(grow(parts[i]) & occupied)) explained |= parts[i];
+        CellSet groups[CELLS];
+        const int group_count = components(occupied, groups);
+        for (int i = 0; i < group_count; ++i)
+            if ((groups[i] & left_over & ~explained))
+                add(dilate(groups[i], 2), grow(groups[i]), grow(groups[i]), 1, allowed);
+
+        std::sort(shorts_, shorts_ + short_count_, [](const Short& a, const Short& b) { return a.by > b.by; });
+        for (int i = 0; i < count_; ++i) {
+            by_size_[i] = i;
+            by_weight_[i] = i;
+        }
+        std::sort(by_size_, by_size_ + count_, [&](int a, int b) {
+            const Obstruction &x = list_[a], &y = list_[b];
+            return x.size != y.size ? x.size < y.size : x.weight > y.weight;
+        });
+        std::sort(by_weight_, by_weight_ + count_, [&](int a, int b) {
+            const Obstruction &x = list_[a], &y = list_[b];
+            return x.weight != y.weight ? x.weight > y.weight : x.size < y.size;
+        });
+    }
+
+    bool any() const { return count_ > 0; }
+    bool infeasible() const { return infeasible_; }
+
+    // Moves still needed beyond one per non-empty cell, counting only the
+    // obstructions that stay after an emptying move that changes the values
+    // of `changed` and knocks the cells of `knocked` back to 1 (all of them
+    // when both are empty).
+    int extra_moves(CellSet changed = 0, CellSet knocked = 0) const {
+        const int emptying =
+            std::max(pack(by_size_, changed, knocked), pack(by_weight_, changed, knocked));
+        int knocks = 0;
+        CellSet used = 0;
+        for (int i = 0; i < short_count_; ++i) {
+            const Short& s = shorts_[i];
+            if ((s.around & knocked) || (s.around & used)) continue;
+            used |= s.around;
+            knocks += s.by;
+        }
+        return 2 * emptying + knocks;
+    }
+
+    // Whether any obstruction stays after such a move.
+    bool any_left(CellSet changed, CellSet knocked) const {
+        for (int i = 0; i < count_; ++i)
+            if (!(list_[i].value_support & changed) && !(list_[i].knock_support & knocked)) return true;
+        return false;
+    }
+
+private:
+    struct Obstruction {
+        CellSet zone, value_support, knock_support;
+        int weight, size;
+    };
+    struct Short {
+        CellSet around;  // the empty neighbours a knock would fill
+        int by;
+    };
+
+    void add(CellSet zone, CellSet value_support, CellSet knock_support, int weight, CellSet allowed) {
+        zone &= allowed;
+        if (zone == 0) infeasible_ = true;
+        list_[count_++] = {zone, value_support, knock_support, weight, popcount(zone)};
+    }
+
+    int pack(const int* order, CellSet changed, CellSet knocked) const {
+        CellSet taken = 0;
+        int total = 0;
+        for (int i = 0; i < count_; ++i) {
+            const Obstruction& o = list_[order[i]];
+            if ((o.value_support & changed) || (o.knock_support & knocked) || (o.zone & taken)) continue;
+            taken |= o.zone;
+            total += o.weight;
+        }
+        return total;
+    }
+
+    static constexpr int MAX_OBSTRUCTIONS = CELLS * 6;
+    Obstruction list_[MAX_OBSTRUCTIONS];
+    int by_size_[MAX_OBSTRUCTIONS];
+    int by_weight_[MAX_OBSTRUCTIONS];
+    int count_ = 0;
+    Short shorts_[CELLS * 3];
+    int short_count_ = 0;
+    bool infeasible_ = false;
+};
 
 // Transposition table: the smallest number of moves from the target with
 // which a board was expanded in the current iteration.  Entries of older
@@ -351,8 +489,8 @@ private:
         const Board stuck = strip_fill_moves(board_, nullptr);
         if (is_empty(stuck)) return m_;
         // Emptying moves may happen anywhere at the root's estimate.
-        const int k = emptying_moves_needed(board_, stuck, ~CellSet{0});
-        return m_ + 2 * std::max(k, 1);
+        const Obstructions need(board_, stuck, ALL_CELLS);
+        return m_ + std::max(need.extra_moves(), 2);
     }
 
     bool expand(int g) {
@@ -360,11 +498,12 @@ private:
             out_of_budget_ = true;
             return false;
         }
-        std::vector<uint8_t> removed;
-        const Board stuck = strip_fill_moves(board_, &removed);
+        const Board stuck = strip_fill_moves(board_, nullptr);
         const int n = count_non_empty(board_);
         if (is_empty(stuck)) {
             if (g + n <= threshold_) {
+                std::vector<uint8_t> removed;
+                strip_fill_moves(board_, &removed);
                 solution_.assign(removed.rbegin(), removed.rend());
                 solution_.insert(solution_.end(), path_.rbegin(), path_.rend());
                 return true;
@@ -372,13 +511,12 @@ private:
             next_threshold_ = std::min(next_threshold_, g + n);
             return false;
         }
-        const int k = emptying_moves_needed(board_, stuck, allowed_);
-        if (k >= INFEASIBLE) {
-            // A wider zone at a larger bound may help.
-            next_threshold_ = std::min(next_threshold_, threshold_ + 1);
-            return false;
-        }
-        const int f = g + n + 2 * std::max(k, 1);
+        // While emptying moves are kept near the target, a larger bound
+        // widens the area and may reach what this one cannot.
+        if (allowed_ != ALL_CELLS) next_threshold_ = std::min(next_threshold_, threshold_ + 1);
+        const Obstructions need(board_, stuck, allowed_);
+        if (need.infeasible()) return false;
+        const int f = g + n + std::max(need.extra_moves(), 2);
         if (f > threshold_) {
             next_threshold_ = std::min(next_threshold_, f);
             return false;
@@ -399,9 +537,27 @@ private:
         for (int cell = 0; cell < CELLS; ++cell) {
             if (board_[cell] != 0 || !(allowed_ & bit(cell))) continue;
             const Neighbours& nb = t.neighbours[cell];
-            // Puts back at least the cell itself.
-            if (g + 1 + n + 1 > threshold_) {
-                next_threshold_ = std::min(next_threshold_, g + n + 2);
+            // The child puts back the cell itself and each knocked neighbour,
+            // and keeps every obstruction this move does not lift.  Bounds
+            // for each set of knocked neighbours, and the least of them.
+            const CellSet changed = t.ball[cell][1];
+            uint8_t zeros[4];
+            int zero_count = 0;
+            for (int i = 0; i < nb.count; ++i)
+                if (board_[nb.cell[i]] == 0) zeros[zero_count++] = nb.cell[i];
+            int bound_for[16];
+            int least = INFEASIBLE;
+            for (int subset = 0; subset < (1 << zero_count); ++subset) {
+                CellSet knocked = 0;
+                for (int i = 0; i < zero_count; ++i)
+                    if ((subset >> i) & 1) knocked |= bit(zeros[i]);
+                int bound = g + 1 + n + 1 + popcount(knocked);
+                if (need.any_left(changed, knocked)) bound += std::max(need.extra_moves(changed, knocked), 2);
+                bound_for[subset] = bound;
+                least = std::min(least, bound);
+            }
+            if (least > threshold_) {
+                next_threshold_ = std::min(next_threshold_, least);
                 continue;
             }
             path_.push_back(static_cast<uint8_t>(cell));
@@ -410,6 +566,13 @@ private:
                 // of its neighbours, one each: a value above 1 + its number of
                 // neighbours can never be taken away.
                 if (board_[cell] > 1 + nb.count) return false;
+                int subset = 0;
+                for (int i = 0; i < zero_count; ++i)
+                    if (board_[zeros[i]] == 1) subset |= 1 << i;
+                if (bound_for[subset] > threshold_) {
+                    next_threshold_ = std::min(next_threshold_, bound_for[subset]);
+                    return false;
+                }
                 return expand(g + 1);
             });
             path_.pop_back();

@@ -1,0 +1,213 @@
+// pelorix_levels: the level tool.
+//
+//   pelorix_levels build LEVELS.TXT OUT.LST   write the game's level file
+//   pelorix_levels check LEVELS.TXT           check the set, replaying every
+//                                             solution with the game's rule
+//   pelorix_levels table LEVELS.TXT [--budget N]
+//                                             solve every level, print figures
+//   pelorix_levels solve LEVELS.TXT INDEX [--budget N]
+//                                             solve one level, print the moves
+//   pelorix_levels shorten LEVELS.TXT [--budget N]
+//                                             store each shortest solution
+//                                             found, rewriting the file
+//   pelorix_levels design SHAPES.TXT OUT.TXT [--seed S] [--budget N]
+//                                             make levels from shape sketches
+//                                             (see generator.h)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/levels/game_replay.h"
+#include "content/levels/generator.h"
+#include "content/levels/level_set.h"
+#include "content/levels/solver.h"
+#include "puzzle/board.h"
+
+namespace {
+
+using namespace levels;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: pelorix_levels build LEVELS.TXT OUT.LST\n"
+                 "       pelorix_levels check LEVELS.TXT\n"
+                 "       pelorix_levels table LEVELS.TXT [--budget NODES]\n"
+                 "       pelorix_levels solve LEVELS.TXT INDEX [--budget NODES]\n"
+                 "       pelorix_levels shorten LEVELS.TXT [--budget NODES]\n"
+                 "       pelorix_levels design SHAPES.TXT OUT.TXT [--seed N] [--budget NODES]\n");
+    return 2;
+}
+
+bool load(const std::string& path, std::vector<Level>& set) {
+    std::string text;
+    if (!read_text_file(path, text)) {
+        std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+        return false;
+    }
+    std::vector<std::string> errors;
+    if (!parse_level_set(text, set, errors)) {
+        for (const std::string& e : errors) std::fprintf(stderr, "%s: %s\n", path.c_str(), e.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool report(const std::string& path, const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", path.c_str(), p.c_str());
+    return problems.empty();
+}
+
+// The difficulty model: a person needs about 2.5 s per non-empty cell and
+// 8 s per move beyond one per cell.  A level is graded by the share of its
+// time limit that this takes.
+double model_seconds(int cells, int length) { return 2.5 * cells + 8.0 * (length - cells); }
+
+int time_limit(int index) { return index >= 0 && index < levels::LEVEL_COUNT ? TimeLimitTable[index] : 0; }
+
+struct Row {
+    int index, limit, cells, lower, upper, emptying;
+    bool optimal;
+    uint64_t nodes;
+};
+
+Row solve_row(const Level& level, const SolveOptions& options, SolveResult* out = nullptr) {
+    const SolveResult r = solve(level.target, options, &level.solution);
+    Row row{level.index,
+            time_limit(level.index),
+            count_non_empty(level.target),
+            r.lower_bound,
+            static_cast<int>(r.moves.size()),
+            r.emptying_moves,
+            r.optimal,
+            r.nodes};
+    if (out) *out = r;
+    return row;
+}
+
+void print_header() {
+    std::printf("level  time  cells  shortest  emptying  model s  share   nodes\n");
+}
+
+void print_row(const Row& row) {
+    char shortest[32];
+    if (row.optimal)
+        std::snprintf(shortest, sizeof shortest, "%d", row.upper);
+    else
+        std::snprintf(shortest, sizeof shortest, "%d..%d", row.lower, row.upper);
+    // Graded with the best solution known; where it is not proven shortest,
+    // the lower bound gives the easiest the level could be.
+    const double seconds = model_seconds(row.cells, row.upper);
+    std::printf("%5d  %4d  %5d  %8s  %8d  %7.1f  %5.2f  %6llu\n", row.index, row.limit, row.cells, shortest,
+                row.emptying, seconds, row.limit ? seconds / row.limit : 0.0,
+                static_cast<unsigned long long>(row.nodes));
+}
+
+uint64_t parse_budget(int argc, char** argv, int from, uint64_t fallback) {
+    for (int i = from; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--budget") == 0) return std::strtoull(argv[i + 1], nullptr, 10);
+    return fallback;
+}
+
+int command_build(const std::string& in, const std::string& out) {
+    std::vector<Level> set;
+    if (!load(in, set)) return 1;
+    if (!report(in, check_level_set(set))) return 1;
+    if (!write_binary_file(out, level_file_bytes(set))) {
+        std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int command_check(const std::string& in) {
+    std::vector<Level> set;
+    if (!load(in, set)) return 1;
+    bool ok = report(in, check_level_set(set));
+    ok = report(in, replay_with_game(set)) && ok;
+    if (!ok) return 1;
+    std::printf("%s: %zu levels, all different, every stored solution solves its level with the game's "
+                "move rule at its last move\n",
+                in.c_str(), set.size());
+    return 0;
+}
+
+int command_table(const std::string& in, uint64_t budget) {
+    std::vector<Level> set;
+    if (!load(in, set)) return 1;
+    SolveOptions options;
+    options.node_budget = budget;
+    print_header();
+    for (const Level& level : set) {
+        print_row(solve_row(level, options));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int command_solve(const std::string& in, int index, uint64_t budget) {
+    std::vector<Level> set;
+    if (!load(in, set)) return 1;
+    for (const Level& level : set) {
+        if (level.index != index) continue;
+        SolveOptions options;
+        options.node_budget = budget;
+        SolveResult r;
+        print_header();
+        print_row(solve_row(level, options, &r));
+        std::printf("solution %s\n", format_moves(r.moves).c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "%s: no level %d\n", in.c_str(), index);
+    return 1;
+}
+
+int command_shorten(const std::string& in, uint64_t budget) {
+    std::vector<Level> set;
+    std::string text;
+    if (!load(in, set) || !read_text_file(in, text)) return 1;
+    SolveOptions options;
+    options.node_budget = budget;
+    int changed = 0;
+    for (Level& level : set) {
+        const SolveResult r = solve(level.target, options, &level.solution);
+        if (!r.moves.empty() && r.moves.size() < level.solution.size()) {
+            std::printf("level %d: %zu -> %zu moves\n", level.index, level.solution.size(), r.moves.size());
+            level.solution = r.moves;
+            ++changed;
+        }
+    }
+    if (changed == 0) return 0;
+    // Keep the file's opening comment; the levels are written afresh.
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == '#' || text[pos] == '\n')) {
+        const size_t end = text.find('\n', pos);
+        out += text.substr(pos, end == std::string::npos ? std::string::npos : end - pos + 1);
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    for (const Level& level : set) {
+        out += '\n';
+        out += format_level(level);
+    }
+    std::vector<uint8_t> bytes(out.begin(), out.end());
+    if (!write_binary_file(in, bytes)) return 1;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string command = argv[1];
+    if (command == "build" && argc == 4) return command_build(argv[2], argv[3]);
+    if (command == "check" && argc == 3) return command_check(argv[2]);
+    if (command == "table") return command_table(argv[2], parse_budget(argc, argv, 3, 20'000'000));
+    if (command == "solve" && argc >= 4)
+        return command_solve(argv[2], std::atoi(argv[3]), parse_budget(argc, argv, 4, 20'000'000));
+    if (command == "shorten") return command_shorten(argv[2], parse_budget(argc, argv, 3, 20'000'000));
+    if (command == "design" && argc >= 4) return design_levels(argc, argv);
+    return usage();
+}
