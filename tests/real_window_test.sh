@@ -1,0 +1,84 @@
+# The game in a real X window under Xvfb: a real key leaves the title for a
+# level, space pauses it, and the window's picture (an X screenshot, sampled
+# at the picture's pixel centres) must equal the picture the game drew, pixel
+# for pixel; the close button then ends the game with exit code 0.  Without a
+# display the game says so and ends with exit code 1.
+# Usage: bash tests/real_window_test.sh PELORIX_EXECUTABLE BUILD_DIR
+set -u
+
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+build=$(cd "$2" && pwd)
+if [ -z "${PELORIX_UNDER_XVFB:-}" ]; then
+    for program in xvfb-run xdotool xwd compare identify /usr/bin/convert; do
+        command -v "$program" > /dev/null || { echo "FAIL: $program is not installed"; exit 1; }
+    done
+    PELORIX_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+# X11 and SDL libraries keep some memory to the end by design.
+export ASAN_OPTIONS=detect_leaks=0
+export SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2> /dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Asks the game for the picture it shows; $1: the file to keep it in.
+snapshot() {
+    rm -f snap.png
+    kill -USR1 "$pid"
+    for _ in $(seq 100); do [ -f snap.png ] && break; sleep 0.1; done
+    [ -f snap.png ] && mv snap.png "$1"
+}
+
+"$exe" --snapshot-file "$work/snap.png" > game.out 2> game.err &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+if [ -z "$wid" ]; then
+    fail "the game opened no window"
+    cat game.err
+    exit 1
+fi
+xdotool windowfocus --sync "$wid"
+sleep 2  # the title screen comes up
+snapshot title.png || fail "no snapshot of the title screen"
+
+# F1 starts a game; space pauses the level, so that the picture stands still.
+xdotool key F1
+sleep 3
+xdotool key space
+sleep 1.5
+snapshot paused.png || fail "no snapshot of the paused level"
+xwd -silent -id "$wid" | /usr/bin/convert xwd:- window.png
+/usr/bin/convert window.png -sample '320x200!' window_small.png
+
+if [ -f title.png ] && [ -f paused.png ]; then
+    changed=$(compare -metric AE title.png paused.png null: 2>&1)
+    [ "$changed" != 0 ] && pass "the keys reached the game (the picture changed)" ||
+        fail "the picture did not change after F1 and space"
+    colours=$(identify -format '%k' paused.png)
+    [ "$colours" -gt 8 ] && pass "the level shows $colours colours" || fail "the level picture has only $colours colours"
+    differing=$(compare -metric AE paused.png window_small.png diff.png 2>&1)
+    [ "$differing" = 0 ] && pass "the window shows the game's picture exactly" ||
+        fail "$differing pixels of the window differ from the game's picture"
+fi
+
+"$build/tests/tools/wm_close" "$wid" || fail "could not send WM_DELETE_WINDOW"
+for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2> /dev/null; then
+    fail "the close button did not end the game"
+    kill "$pid"
+fi
+wait "$pid"
+code=$?
+[ "$code" = 0 ] && pass "the close button ends the game with exit code 0" || fail "exit code $code after the close button"
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$exe" > /dev/null 2> nodisplay.txt
+code=$?
+[ "$code" = 1 ] && grep -q 'no display' nodisplay.txt && pass "no display: a clear message and exit code 1" ||
+    fail "no display: exit code $code, message '$(cat nodisplay.txt)'"
+
+[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
+exit $((failures > 0))
