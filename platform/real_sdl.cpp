@@ -70,12 +70,7 @@ public:
             write_snapshot();
         }
         if (last_real_ns_ - last_look_ns_ < kLookNs) return;
-        last_look_ns_ = last_real_ns_;
-        // Pumping costs several system calls; a look at the display
-        // connection costs one.  SDL's own events (and any that our drawing
-        // made the display library read early) come with the regular pump.
-        if (!pump_soon_ && last_real_ns_ - last_pump_ns_ < kPumpNs && !screen_->display_has_data()) return;
-        pump();
+        look();
         if (close_requested_) i_exit(0);
     }
 
@@ -95,14 +90,13 @@ public:
     uint64_t wait(uint64_t now, uint64_t until) override {
         for (;;) {
             const uint64_t real = read_clock();
-            const bool input = pump();
+            const bool input = look();
             if (close_requested_) i_exit(0);
             if (input || real >= until) return std::max(now, real);
             const uint64_t left = until - real;
             if (left >= 2 * NS_PER_MS) {
-                // Sleeps until an event comes or the slice is over.
-                int ms = static_cast<int>(std::min<uint64_t>(left / NS_PER_MS - 1, kWaitSliceMs));
-                SDL_WaitEventTimeout(nullptr, ms);
+                // Sleeps until the display has news or the slice is over.
+                screen_->wait_for_display(static_cast<int>(std::min<uint64_t>(left / NS_PER_MS - 1, kWaitSliceMs)));
             } else {
                 sdl_clock::sleep_until_ns(origin_ns_ + until);
             }
@@ -149,6 +143,17 @@ private:
         uint64_t now = sdl_clock::monotonic_ns();
         last_real_ns_ = now > origin_ns_ ? now - origin_ns_ : 0;
         return last_real_ns_;
+    }
+
+    // Pumping costs SDL several system calls; a look at the display
+    // connection costs one.  So host events are pumped when the connection
+    // has data, after our own drawing (which may have made the display
+    // library read events early), and regularly for SDL's own events.  True
+    // when input reached the machine.
+    bool look() {
+        last_look_ns_ = last_real_ns_;
+        if (!pump_soon_ && last_real_ns_ - last_pump_ns_ < kPumpNs && !screen_->display_has_data()) return false;
+        return pump();
     }
 
     // Handles every waiting host event.  True when input reached the machine.
@@ -224,6 +229,7 @@ private:
                     // Pressed and let go within one look: the driver reports
                     // the press until the next look, so that the game sees it.
                     late_release_ = static_cast<uint16_t>(late_release_ | bit);
+                    pump_soon_ = true;
                 } else {
                     buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
                 }

@@ -155,6 +155,15 @@ bool SdlScreen::display_has_data() const {
     return poll(&fd, 1, 0) != 0;
 }
 
+void SdlScreen::wait_for_display(int ms) const {
+    if (display_fd_ < 0) {
+        SDL_WaitEventTimeout(nullptr, ms);
+        return;
+    }
+    pollfd fd{display_fd_, POLLIN, 0};
+    poll(&fd, 1, ms);
+}
+
 void SdlScreen::set_cursor_over_picture(bool over) {
     if (cursor_over_ == static_cast<int>(over)) return;
     cursor_over_ = over;

@@ -38,6 +38,8 @@ public:
     // False when the display connection is known to have nothing new to
     // read (X11); true when it may have, or cannot tell.
     bool display_has_data() const;
+    // Sleeps up to `ms` milliseconds, waking early when the display has news.
+    void wait_for_display(int ms) const;
 
     uint32_t window_id() const { return SDL_GetWindowID(window_); }
     SDL_Window* window() const { return window_; }
