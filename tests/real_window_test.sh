@@ -50,9 +50,15 @@ xdotool key F1
 sleep 3
 xdotool key space
 sleep 1.5
-snapshot paused.png || fail "no snapshot of the paused level"
-xwd -silent -id "$wid" | /usr/bin/convert xwd:- window.png
-/usr/bin/convert window.png -sample '320x200!' window_small.png
+# The game's picture, then the window's.  Should the picture change between
+# the two (a slow start that missed the pause), a new pair is taken.
+for _ in 1 2 3; do
+    snapshot paused.png || fail "no snapshot of the paused level"
+    xwd -silent -id "$wid" | /usr/bin/convert xwd:- window.png
+    /usr/bin/convert window.png -sample '320x200!' window_small.png
+    [ "$(compare -metric AE paused.png window_small.png null: 2>&1)" = 0 ] && break
+    sleep 1
+done
 
 if [ -f title.png ] && [ -f paused.png ]; then
     changed=$(compare -metric AE title.png paused.png null: 2>&1)
