@@ -5,8 +5,10 @@
 // call moves the emulated clock on by one step.  sync() lets the emulated
 // clock run a few milliseconds ahead of real time and then sleeps until real
 // time has caught up, so a busy loop runs in short bursts between sleeps and
-// costs little processor time.  Host events are pumped at most once a
-// millisecond on that path.
+// costs little processor time.  On that path the host's events are looked
+// at most once a millisecond, and pumped only when there are any.  Frames
+// are presented by the machine only when the picture changed, without vsync,
+// so that presenting never holds up the game's own timing.
 #include <signal.h>
 
 #include <algorithm>
