@@ -5,7 +5,7 @@
 // call moves the emulated clock on by one step.  sync() lets the emulated
 // clock run a few milliseconds ahead of real time and then sleeps until real
 // time has caught up, so a busy loop runs in short bursts between sleeps and
-// costs little processor time.  On that path the host's events are looked
+// costs little processor time.  On that path the host's events are looked for
 // at most once a millisecond, and pumped only when there are any.  Frames
 // are presented by the machine only when the picture changed, without vsync,
 // so that presenting never holds up the game's own timing.
