@@ -10,6 +10,28 @@
 
 namespace levels {
 
+namespace {
+
+// Clicks the level's solution through the game's move function.  The game
+// must report the level solved at the last move and at no move before.
+void replay_moves(const Level& level, const std::string& where, std::vector<std::string>& problems) {
+    for (size_t i = 0; i < level.solution.size(); ++i) {
+        const int cell = level.solution[i];
+        const int16_t result =
+            ::apply_move(static_cast<int16_t>(column_of(cell)), static_cast<int16_t>(row_of(cell)));
+        const bool last = i + 1 == level.solution.size();
+        if (result == LEVEL_SOLVED && !last) {
+            problems.push_back(where + "the game reports it solved after move " + std::to_string(i + 1) +
+                               " of " + std::to_string(level.solution.size()));
+            return;
+        }
+        if (last && result != LEVEL_SOLVED)
+            problems.push_back(where + "the game does not report it solved after the last move");
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> replay_with_game(const std::vector<Level>& set) {
     std::vector<std::string> problems;
     for (const Level& level : set) {
@@ -35,18 +57,12 @@ std::vector<std::string> replay_with_game(const std::vector<Level>& set) {
         }
         game.level_index = static_cast<int16_t>(level.index);
         clear_board();
-        for (size_t i = 0; i < level.solution.size(); ++i) {
-            const int cell = level.solution[i];
-            const int16_t result =
-                ::apply_move(static_cast<int16_t>(column_of(cell)), static_cast<int16_t>(row_of(cell)));
-            const bool last = i + 1 == level.solution.size();
-            if (result == LEVEL_SOLVED && !last) {
-                problems.push_back(where + "the game reports it solved after move " + std::to_string(i + 1) +
-                                   " of " + std::to_string(level.solution.size()));
-                break;
-            }
-            if (last && result != LEVEL_SOLVED)
-                problems.push_back(where + "the game does not report it solved after the last move");
+        try {
+            replay_moves(level, where, problems);
+        } catch (const PlatformExit&) {
+            // The headless run ends ten seconds of emulated time after its
+            // last script event; each move takes some of that time.
+            problems.push_back(where + "the solution outlasts the headless machine's run");
         }
         i_shutdown();
     }

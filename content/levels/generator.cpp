@@ -2,6 +2,7 @@
 #include "content/levels/generator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,14 +130,18 @@ int variety(const Board& b) {
     return 100 * __builtin_popcount(static_cast<unsigned>(seen & ~1)) + sum;
 }
 
-std::string figures(const Level& level, const SolveResult& r) {
+std::string figures(const Level& level, const SolveResult& r, int time_limit) {
     const int m = count_non_empty(level.target);
-    std::string s = "# cells " + std::to_string(m) + ", shortest ";
+    const int length = static_cast<int>(r.moves.size());
+    std::string s = "# " + std::to_string(time_limit) + " s, cells " + std::to_string(m) + ", shortest ";
     if (r.optimal)
-        s += std::to_string(r.moves.size());
+        s += std::to_string(length);
     else
-        s += std::to_string(r.lower_bound) + ".." + std::to_string(r.moves.size());
-    s += ", emptying moves " + std::to_string(r.emptying_moves) + "\n";
+        s += std::to_string(r.lower_bound) + ".." + std::to_string(length);
+    char share[64];
+    std::snprintf(share, sizeof share, ", model %.0f s = %.2f of the limit", model_seconds(m, length),
+                  model_seconds(m, length) / std::max(time_limit, 1));
+    s += ", emptying moves " + std::to_string(r.emptying_moves) + share + "\n";
     return s;
 }
 
@@ -215,7 +220,109 @@ int shape_symmetries(const Board& shape) {
     return s;
 }
 
-Designed design_level(const Sketch& sketch, uint64_t seed, uint64_t node_budget, bool verbose) {
+double model_seconds(int cells, int length) { return 2.5 * cells + 8.0 * (length - cells); }
+
+void model_extra_range(int cells, int seconds, int& min_extra, int& max_extra) {
+    // 2.5 m + 8 e between a third and a half of the limit.
+    min_extra = std::max(0, static_cast<int>(std::ceil((seconds / 3.0 - 2.5 * cells) / 8.0)));
+    max_extra = static_cast<int>(std::floor((seconds / 2.0 - 2.5 * cells) / 8.0));
+    // Solutions are never exactly one move longer than the cells.
+    if (min_extra == 1) min_extra = 2;
+}
+
+namespace {
+
+// compose: the '#' cells make a picture of fill moves; each group of digit
+// cells is a feature solved on its own.  The parts' solutions, played one
+// after another, make a known solution when the parts do not disturb each
+// other; a few orders of the parts are tried.
+Designed compose_level(const Sketch& sketch, const Board& shape, int symmetries, const Orbits& orbits,
+                       std::mt19937_64& rng, const SolveOptions& options, Designed& d) {
+    // Feature groups: digit cells within distance 3 of each other (their
+    // helpers may meet), none next to a picture cell.
+    Board features{};
+    for (int cell = 0; cell < CELLS; ++cell)
+        if (shape[cell] != FREE) features[cell] = shape[cell];
+    std::vector<Board> parts;
+    std::vector<bool> seen(CELLS, false);
+    for (int cell = 0; cell < CELLS; ++cell) {
+        if (features[cell] == 0 || seen[static_cast<size_t>(cell)]) continue;
+        Board part{};
+        std::vector<int> stack{cell};
+        seen[static_cast<size_t>(cell)] = true;
+        while (!stack.empty()) {
+            const int x = stack.back();
+            stack.pop_back();
+            part[x] = features[x];
+            const Neighbours& n = neighbours_of(x);
+            for (int i = 0; i < n.count; ++i)
+                if (shape[n.cell[i]] == FREE) {
+                    d.note = "feature cell " + cell_name(x) + " touches the picture";
+                    return d;
+                }
+            for (int y = 0; y < CELLS; ++y)
+                if (features[y] != 0 && !seen[static_cast<size_t>(y)] && cell_distance(x, y) <= 3) {
+                    seen[static_cast<size_t>(y)] = true;
+                    stack.push_back(y);
+                }
+        }
+        parts.push_back(part);
+    }
+    std::vector<std::vector<uint8_t>> part_moves;
+    for (const Board& part : parts) {
+        const SolveResult r = solve(part, options);
+        if (r.moves.empty()) {
+            d.note = "a feature has no solution within the budget";
+            return d;
+        }
+        part_moves.push_back(r.moves);
+    }
+    int best = -1;
+    for (int t = 0; t < sketch.tries; ++t) {
+        std::vector<uint8_t> picture;
+        for (const auto& orbit : fill_order(orbits, sketch.order, rng))
+            for (int cell : orbit)
+                if (shape[cell] == FREE) picture.push_back(static_cast<uint8_t>(cell));
+        Board picture_board{};
+        for (uint8_t cell : picture) apply_move(picture_board, cell);
+        if (!has_symmetries(picture_board, symmetries)) continue;
+        Board target = picture_board;
+        for (int cell = 0; cell < CELLS; ++cell)
+            if (features[cell]) target[cell] = features[cell];
+        const int score = variety(picture_board);
+        if (score <= best) continue;
+        // Picture first, then the features in a drawn order; then features
+        // first.
+        std::vector<size_t> order(parts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            std::shuffle(order.begin(), order.end(), rng);
+            std::vector<uint8_t> moves;
+            if (attempt < 4) moves = picture;
+            for (size_t i : order) moves.insert(moves.end(), part_moves[i].begin(), part_moves[i].end());
+            if (attempt >= 4) moves.insert(moves.end(), picture.begin(), picture.end());
+            const ReplayFigures f = replay(moves, target);
+            if (f.first_match == static_cast<int>(moves.size()) - 1) {
+                best = score;
+                d.level.target = target;
+                d.level.solution = moves;
+                break;
+            }
+        }
+    }
+    if (best < 0) {
+        d.note = "the parts disturb each other in every order tried";
+        return d;
+    }
+    d.grade = solve(d.level.target, options, &d.level.solution);
+    if (!d.grade.moves.empty()) d.level.solution = d.grade.moves;
+    d.ok = true;
+    return d;
+}
+
+}  // namespace
+
+Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint64_t node_budget, bool verbose) {
     Designed d;
     d.level.index = sketch.index;
     d.level.name = sketch.name;
@@ -235,6 +342,7 @@ Designed design_level(const Sketch& sketch, uint64_t seed, uint64_t node_budget,
     std::mt19937_64 rng(seed ^ (0x9e3779b97f4a7c15ull * static_cast<uint64_t>(sketch.index + 1)));
     SolveOptions options;
     options.node_budget = node_budget;
+    options.improve_budget = node_budget;
 
     if (sketch.mode == "exact") {
         d.level.target = shape;
@@ -284,11 +392,36 @@ Designed design_level(const Sketch& sketch, uint64_t seed, uint64_t node_budget,
         return d;
     }
 
+    if (sketch.mode == "compose") {
+        // The picture keeps its own mirrors, whatever the features do.
+        Board picture{};
+        for (int cell = 0; cell < CELLS; ++cell) picture[cell] = shape[cell] == FREE ? FREE : 0;
+        int picture_symmetries = shape_symmetries(picture) & sketch.symmetries;
+        for (int c = 0; c < COLUMNS; ++c)
+            if (picture[cell_index(c, ROWS / 2 - 1)] != 0) {
+                picture_symmetries &= ~2;
+                if (c == COLUMNS / 2) picture_symmetries &= ~4;
+            }
+        if ((picture_symmetries & 1) && (picture_symmetries & 4) && !(picture_symmetries & 2)) picture_symmetries &= ~4;
+        return compose_level(sketch, shape, picture_symmetries, orbits_of(picture, picture_symmetries), rng, options,
+                             d);
+    }
+
     if (sketch.mode != "tricky") {
         d.note = "unknown mode '" + sketch.mode + "'";
         return d;
     }
+    int extra_min = sketch.extra_min, extra_max = sketch.extra_max;
+    int shape_cells = 0;
+    for (uint8_t v : shape) shape_cells += v != 0;
+    if (extra_min < 0 || extra_max < 0) model_extra_range(shape_cells, time_limit, extra_min, extra_max);
+    if (extra_min > extra_max) {
+        d.note = "the model allows no excess for " + std::to_string(shape_cells) + " cells in " +
+                 std::to_string(time_limit) + " s";
+        return d;
+    }
     std::set<Board> tried;
+    double best_miss = 0;
     std::uniform_int_distribution<int> helper_count(sketch.helpers_min, sketch.helpers_max);
     for (int t = 0; t < sketch.tries; ++t) {
         std::vector<std::vector<int>> events = fill_order(orbits, sketch.order, rng);
@@ -326,22 +459,27 @@ Designed design_level(const Sketch& sketch, uint64_t seed, uint64_t node_budget,
                          r.optimal ? "" : (std::to_string(r.lower_bound) + "..").c_str(),
                          static_cast<int>(r.moves.size()), r.emptying_moves,
                          static_cast<unsigned long long>(r.nodes));
-        const bool in_range = extra >= sketch.extra_min && extra <= sketch.extra_max &&
+        const bool in_range = extra >= extra_min && extra <= extra_max &&
                               r.emptying_moves >= sketch.emptying_min && r.emptying_moves <= sketch.emptying_max;
         if (in_range && (r.optimal || sketch.accept_bounds)) {
-            d.level.target = target;
-            d.level.solution = r.moves;
-            d.grade = r;
-            d.ok = true;
-            d.note = "candidate " + std::to_string(t + 1);
-            return d;
+            // Keep the candidate nearest the middle of the model's band.
+            const double share = model_seconds(m, static_cast<int>(r.moves.size())) / std::max(time_limit, 1);
+            const double miss = std::abs(share - 5.0 / 12.0);
+            if (!d.ok || miss < best_miss) {
+                best_miss = miss;
+                d.level.target = target;
+                d.level.solution = r.moves;
+                d.grade = r;
+                d.ok = true;
+                d.note = "candidate " + std::to_string(t + 1);
+            }
         }
     }
-    d.note = "no candidate in range after " + std::to_string(sketch.tries) + " tries";
+    if (!d.ok) d.note = "no candidate in range after " + std::to_string(sketch.tries) + " tries";
     return d;
 }
 
-int design_levels(int argc, char** argv) {
+int design_levels(int argc, char** argv, const uint16_t* time_limits) {
     const std::string in = argv[2], out = argv[3];
     uint64_t seed = 1, budget = 2'000'000;
     bool verbose = false;
@@ -368,13 +506,14 @@ int design_levels(int argc, char** argv) {
     int failed = 0;
     for (const Sketch& sketch : sketches) {
         if (only >= 0 && sketch.index != only) continue;
-        const Designed d = design_level(sketch, seed, budget, verbose);
+        const int limit = sketch.index >= 0 && sketch.index < LEVEL_COUNT ? time_limits[sketch.index] : 0;
+        const Designed d = design_level(sketch, limit, seed, budget, verbose);
         if (!d.ok) {
             std::fprintf(stderr, "sketch %d %s: %s\n", sketch.index, sketch.name.c_str(), d.note.c_str());
             ++failed;
             continue;
         }
-        const std::string f = figures(d.level, d.grade);
+        const std::string f = figures(d.level, d.grade, limit);
         std::printf("sketch %d %s: %s", sketch.index, sketch.name.c_str(), f.c_str() + 2);
         std::fflush(stdout);
         result += '\n';

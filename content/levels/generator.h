@@ -3,9 +3,11 @@
 // A sketch file holds sketches like this one ('#' starts a comment line):
 //
 //   sketch 24 heart           index and name of the level to make
-//   mode tricky               fill | exact | tricky
+//   mode tricky               fill | exact | compose | tricky
 //   order outside             fill order: random, inside, outside, top, bottom
 //   extra 2 3                 tricky: shortest length minus cells, accepted range
+//                             (by default the range the difficulty model gives
+//                             for the level's time limit, see model_extra_range)
 //   emptying 1 1              tricky: emptying moves in the shortest solution
 //   helpers 1 2               tricky: detours added to the construction
 //   tries 300                 candidates to look at
@@ -21,6 +23,10 @@
 //           symmetries kept) and the candidate with the most varied values
 //           is taken.  No emptying move is needed: shortest length = cells.
 //   exact   the sketch gives every value; the solver finds the solution.
+//   compose the '#' cells make a picture of fill moves as in fill; each group
+//           of digit cells (not next to the picture) is a feature solved on
+//           its own; the parts' solutions one after another are the known
+//           solution, and the solver grades the whole.
 //   tricky  a fill order as above plus detours (a neighbour filled and
 //           emptied again later, or a cell emptied and filled again) makes a
 //           target with a known solution; the solver grades it and the first
@@ -43,7 +49,7 @@ struct Sketch {
     std::string name;
     std::string mode = "fill";
     std::string order = "random";
-    int extra_min = 2, extra_max = 4;
+    int extra_min = -1, extra_max = -1;  // -1: from the difficulty model
     int emptying_min = 1, emptying_max = 2;
     int helpers_min = 1, helpers_max = 2;
     int symmetries = 7;          // mirrors the values may keep (bits as shape_symmetries)
@@ -52,6 +58,14 @@ struct Sketch {
     std::string rows[ROWS];
     int line = 0;
 };
+
+// The difficulty model: a person needs about 2.5 s per non-empty cell and 8 s
+// per move beyond one per cell; a level should take a third to a half of its
+// time limit.
+double model_seconds(int cells, int length);
+// The range of (length - cells) that the model allows for a level of
+// `cells` non-empty cells and a time limit of `seconds`; min > max when none.
+void model_extra_range(int cells, int seconds, int& min_extra, int& max_extra);
 
 bool parse_sketches(const std::string& text, std::vector<Sketch>& sketches, std::vector<std::string>& errors);
 
@@ -66,10 +80,13 @@ struct Designed {
     std::string note;
 };
 
-Designed design_level(const Sketch& sketch, uint64_t seed, uint64_t node_budget, bool verbose = false);
+// `time_limit` is the level's time limit in seconds.
+Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint64_t node_budget,
+                      bool verbose = false);
 
 // The `design` command:
 //   pelorix_levels design SHAPES.TXT OUT.TXT [--seed N] [--budget N] [--only INDEX] [--verbose]
-int design_levels(int argc, char** argv);
+// `time_limits` holds the game's time limit of each level.
+int design_levels(int argc, char** argv, const uint16_t* time_limits);
 
 }  // namespace levels

@@ -5,6 +5,8 @@
 //                                             solution with the game's rule
 //   pelorix_levels table LEVELS.TXT [--budget N]
 //                                             solve every level, print figures
+//                                             (N nodes for the proof, as many
+//                                             again for shorter solutions)
 //   pelorix_levels solve LEVELS.TXT INDEX [--budget N]
 //                                             solve one level, print the moves
 //   pelorix_levels shorten LEVELS.TXT [--budget N]
@@ -58,11 +60,6 @@ bool report(const std::string& path, const std::vector<std::string>& problems) {
     for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", path.c_str(), p.c_str());
     return problems.empty();
 }
-
-// The difficulty model: a person needs about 2.5 s per non-empty cell and
-// 8 s per move beyond one per cell.  A level is graded by the share of its
-// time limit that this takes.
-double model_seconds(int cells, int length) { return 2.5 * cells + 8.0 * (length - cells); }
 
 int time_limit(int index) { return index >= 0 && index < levels::LEVEL_COUNT ? TimeLimitTable[index] : 0; }
 
@@ -138,6 +135,7 @@ int command_table(const std::string& in, uint64_t budget) {
     if (!load(in, set)) return 1;
     SolveOptions options;
     options.node_budget = budget;
+    options.improve_budget = budget;
     print_header();
     for (const Level& level : set) {
         print_row(solve_row(level, options));
@@ -153,6 +151,7 @@ int command_solve(const std::string& in, int index, uint64_t budget) {
         if (level.index != index) continue;
         SolveOptions options;
         options.node_budget = budget;
+        options.improve_budget = budget;
         SolveResult r;
         print_header();
         print_row(solve_row(level, options, &r));
@@ -169,6 +168,7 @@ int command_shorten(const std::string& in, uint64_t budget) {
     if (!load(in, set) || !read_text_file(in, text)) return 1;
     SolveOptions options;
     options.node_budget = budget;
+    options.improve_budget = budget;
     int changed = 0;
     for (Level& level : set) {
         const SolveResult r = solve(level.target, options, &level.solution);
@@ -208,6 +208,6 @@ int main(int argc, char** argv) {
     if (command == "solve" && argc >= 4)
         return command_solve(argv[2], std::atoi(argv[3]), parse_budget(argc, argv, 4, 20'000'000));
     if (command == "shorten") return command_shorten(argv[2], parse_budget(argc, argv, 3, 20'000'000));
-    if (command == "design" && argc >= 4) return design_levels(argc, argv);
+    if (command == "design" && argc >= 4) return design_levels(argc, argv, TimeLimitTable);
     return usage();
 }

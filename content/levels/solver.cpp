@@ -454,10 +454,8 @@ public:
     SolveResult run(int stop_at) {
         SolveResult result;
         int threshold = bound_at_root();
-        uint32_t iteration = 0;
         while (threshold < stop_at) {
-            ++iteration;
-            iteration_ = iteration;
+            ++iteration_;
             threshold_ = threshold;
             next_threshold_ = INFEASIBLE;
             const int reach = threshold - m_ - 1;
@@ -483,6 +481,24 @@ public:
         result.nodes = nodes_;
         return result;
     }
+
+    // One search for any solution of at most `threshold` moves, with `budget`
+    // more nodes: a depth-first dive that proves nothing when it fails.
+    bool find_within(int threshold, uint64_t budget, std::vector<uint8_t>& moves) {
+        budget_ = nodes_ + budget;
+        out_of_budget_ = false;
+        iteration_ += 1;
+        threshold_ = threshold;
+        next_threshold_ = INFEASIBLE;
+        const int reach = threshold - m_ - 1;
+        allowed_ = reach < 0 ? CellSet{0} : dilate(target_cells_, std::min(reach, ROWS + COLUMNS));
+        path_.clear();
+        if (!expand(0)) return false;
+        moves = solution_;
+        return true;
+    }
+
+    uint64_t nodes() const { return nodes_; }
 
 private:
     int bound_at_root() {
@@ -698,12 +714,24 @@ SolveResult solve(const Board& target, const SolveOptions& options, const std::v
     // Iterations at the known solution's length are not needed: if nothing
     // shorter exists, the known one is shortest.
     SolveResult result = search.run(upper);
-    if (!result.optimal) {
-        if (upper < INFEASIBLE && result.lower_bound >= upper) {
-            result.optimal = true;
-            result.lower_bound = upper;
+    if (!result.optimal && upper < INFEASIBLE) {
+        result.moves = *known;
+        // Look for shorter solutions than the best known, each search one
+        // move below the last solution found, until the extra budget is spent.
+        std::vector<uint8_t> shorter;
+        uint64_t left = options.improve_budget;
+        while (static_cast<int>(result.moves.size()) > result.lower_bound && left > 0) {
+            const uint64_t before = search.nodes();
+            const bool found = search.find_within(static_cast<int>(result.moves.size()) - 1, left, shorter);
+            left -= std::min(left, search.nodes() - before);
+            if (!found) break;
+            result.moves = shorter;
         }
-        if (upper < INFEASIBLE) result.moves = *known;
+        result.nodes = search.nodes();
+        if (result.lower_bound >= static_cast<int>(result.moves.size())) {
+            result.optimal = true;
+            result.lower_bound = static_cast<int>(result.moves.size());
+        }
     }
     if (!result.moves.empty()) result.emptying_moves = replay(result.moves, target).emptying_moves;
     return result;
