@@ -114,11 +114,14 @@ void catch_up() {
 }
 
 
-// Lets time pass until `target`, delivering ticks, frames and input.
+// Lets time pass until `target`, delivering ticks, frames and input.  It
+// wakes for ticks and input only: while the game waits nothing but the tick
+// routine draws, so the frames that passed meanwhile are shown when it wakes.
+// (A retrace wait's target is itself a frame time.)
 void wait_until(uint64_t target) {
     if (g_in_tick) return;
     while (g_now < target) {
-        uint64_t hop = std::min({target, g_next_tick_ns, g_next_frame_ns, g_backend->next_input_ns()});
+        uint64_t hop = std::min({target, g_next_tick_ns, g_backend->next_input_ns()});
         if (hop <= g_now) hop = g_now + 1;
         g_now = std::max(g_now, g_backend->wait(g_now, hop));
         catch_up();
@@ -388,7 +391,7 @@ uint8_t i_key_read() {
     } flag;
     service_step();
     while (!key_waiting()) {
-        uint64_t hop = std::min({g_next_tick_ns, g_next_frame_ns, g_backend->next_input_ns()});
+        uint64_t hop = std::min(g_next_tick_ns, g_backend->next_input_ns());
         if (hop <= g_now) hop = g_now + 1;
         g_now = std::max(g_now, g_backend->wait(g_now, hop));
         catch_up();

@@ -27,11 +27,11 @@
 namespace machine {
 namespace {
 
-constexpr uint64_t kAheadNs = 4 * NS_PER_MS;   // how far the emulated clock may run ahead before a sleep
+constexpr uint64_t kAheadNs = 8 * NS_PER_MS;   // how far the emulated clock may run ahead before a sleep
 constexpr uint64_t kBehindNs = NS_PER_MS;      // a lag below this is made up by running on, not skipped
 constexpr uint64_t kLookNs = NS_PER_MS;       // busy path: host events looked at this often at most
 constexpr uint64_t kPumpNs = 50 * NS_PER_MS;  // ... and pumped at least this often
-constexpr int kWaitSliceMs = 4;               // blocking wait: the longest sleep between looks at events
+constexpr int kWaitSliceMs = 20;              // blocking wait: the longest sleep between looks at events
 
 // Set by SIGUSR1 (when a snapshot file was given): the next poll writes the
 // picture shown to that file.  The handler only sets the flag.

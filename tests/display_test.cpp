@@ -37,6 +37,7 @@ TEST(Transitions, BlindsFadeClearsOneRowOfEachBandPerFrame) {
     uint64_t start = i_now_ns();
     blinds_fade();
     double frames = static_cast<double>(i_now_ns() - start) / (1e9 / 70.086);
+    std::printf("blinds fade: %.2f frames from the call to its last pass\n", frames);
     EXPECT_GE(frames, 10.0);
     EXPECT_LE(frames, 12.0);
     for (int i = 0; i < SCREEN_BYTES; ++i) ASSERT_EQ(VideoMemory[i], 0) << i;
@@ -62,8 +63,9 @@ TEST(Transitions, TextScrollMovesOnlyTheWindow) {
                                       : before[SCREEN_WIDTH * y + x];
                 ASSERT_EQ(VideoMemory[SCREEN_WIDTH * y + x], want) << x << "," << y;
             }
-        if (blank_bottom)
+        if (blank_bottom) {
             for (int y = 189; y <= 198; ++y) EXPECT_EQ(VideoMemory[SCREEN_WIDTH * y + 100], 0);
+        }
     }
     i_shutdown();
 }

@@ -220,7 +220,9 @@ TEST(Files, ReplaceKeepsTheOldFileWhenItCannotWrite) {
     std::filesystem::permissions(dir.file("data"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     bool wrote = i_file_replace("data\\table.lst", "second!", 7);
     std::filesystem::permissions(dir.file("data"), std::filesystem::perms::owner_all);
-    if (::geteuid() != 0) EXPECT_FALSE(wrote);  // root writes anyway
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(wrote);  // root writes anyway
+    }
     std::vector<uint8_t> now = dir.read("data/table.lst");
     EXPECT_TRUE(now.size() == 5u || (wrote && now.size() == 7u));
     i_shutdown();
