@@ -2,6 +2,10 @@
 // mouse driver, palette conversion, files and scripts.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <iterator>
 #include <vector>
 
 #include "platform/headless.h"
@@ -216,15 +220,24 @@ TEST(Files, ReplaceKeepsTheOldFileWhenItCannotWrite) {
     const char first[] = "first";
     ASSERT_TRUE(i_file_replace("data\\table.lst", first, 5));
     EXPECT_EQ(dir.read("data/table.lst").size(), 5u);
-    // A directory that cannot be written: the old contents stay whole.
-    std::filesystem::permissions(dir.file("data"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    bool wrote = i_file_replace("data\\table.lst", "second!", 7);
-    std::filesystem::permissions(dir.file("data"), std::filesystem::perms::owner_all);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(wrote);  // root writes anyway
-    }
-    std::vector<uint8_t> now = dir.read("data/table.lst");
-    EXPECT_TRUE(now.size() == 5u || (wrote && now.size() == 7u));
+    auto count_files = [](const GameDir& d) {
+        return std::distance(std::filesystem::directory_iterator(d.file("data")), std::filesystem::directory_iterator());
+    };
+    auto files_before = count_files(dir);
+    // Files may not grow past 100 bytes: the new contents cannot be written.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::vector<char> big(1000, 'x');
+    bool wrote = i_file_replace("data\\table.lst", big.data(), big.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(dir.read("data/table.lst"), std::vector<uint8_t>(first, first + 5));
+    EXPECT_EQ(count_files(dir), files_before);  // no temporary file left behind
     i_shutdown();
 }
 
