@@ -130,20 +130,6 @@ int variety(const Board& b) {
     return 100 * __builtin_popcount(static_cast<unsigned>(seen & ~1)) + sum;
 }
 
-std::string figures(const Level& level, const SolveResult& r, int time_limit) {
-    const int m = count_non_empty(level.target);
-    const int length = static_cast<int>(r.moves.size());
-    std::string s = "# " + std::to_string(time_limit) + " s, cells " + std::to_string(m) + ", shortest ";
-    if (r.optimal)
-        s += std::to_string(length);
-    else
-        s += std::to_string(r.lower_bound) + ".." + std::to_string(length);
-    char share[64];
-    std::snprintf(share, sizeof share, ", model %.0f s = %.2f of the limit", model_seconds(m, length),
-                  model_seconds(m, length) / std::max(time_limit, 1));
-    s += ", emptying moves " + std::to_string(r.emptying_moves) + share + "\n";
-    return s;
-}
 
 }  // namespace
 
@@ -217,6 +203,21 @@ int shape_symmetries(const Board& shape) {
     if (transform(shape, 1) == shape) s |= 1;
     if (transform(shape, 2) == shape) s |= 2;
     if (transform(shape, 3) == shape) s |= 4;
+    return s;
+}
+
+std::string figures_comment(const Level& level, const SolveResult& r, int time_limit) {
+    const int m = count_non_empty(level.target);
+    const int length = static_cast<int>(r.moves.size());
+    std::string s = "# " + std::to_string(time_limit) + " s, cells " + std::to_string(m) + ", shortest ";
+    if (r.optimal)
+        s += std::to_string(length);
+    else
+        s += std::to_string(r.lower_bound) + ".." + std::to_string(length);
+    char share[64];
+    std::snprintf(share, sizeof share, ", model %.0f s = %.2f of the limit", model_seconds(m, length),
+                  model_seconds(m, length) / std::max(time_limit, 1));
+    s += ", emptying moves " + std::to_string(r.emptying_moves) + share + "\n";
     return s;
 }
 
@@ -513,7 +514,7 @@ int design_levels(int argc, char** argv, const uint16_t* time_limits) {
             ++failed;
             continue;
         }
-        const std::string f = figures(d.level, d.grade, limit);
+        const std::string f = figures_comment(d.level, d.grade, limit);
         std::printf("sketch %d %s: %s", sketch.index, sketch.name.c_str(), f.c_str() + 2);
         std::fflush(stdout);
         result += '\n';

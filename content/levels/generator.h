@@ -67,6 +67,10 @@ double model_seconds(int cells, int length);
 // `cells` non-empty cells and a time limit of `seconds`; min > max when none.
 void model_extra_range(int cells, int seconds, int& min_extra, int& max_extra);
 
+// The comment line written above a level: its time limit and the solver's
+// figures ("# 140 s, cells 17, shortest 19, emptying moves 1, model ...").
+std::string figures_comment(const Level& level, const SolveResult& result, int time_limit);
+
 bool parse_sketches(const std::string& text, std::vector<Sketch>& sketches, std::vector<std::string>& errors);
 
 // The mirror symmetries a sketch's shape has: bit 0 left-right, bit 1 top-bottom,

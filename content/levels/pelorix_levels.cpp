@@ -9,9 +9,10 @@
 //                                             again for shorter solutions)
 //   pelorix_levels solve LEVELS.TXT INDEX [--budget N]
 //                                             solve one level, print the moves
-//   pelorix_levels shorten LEVELS.TXT [--budget N]
-//                                             store each shortest solution
-//                                             found, rewriting the file
+//   pelorix_levels annotate LEVELS.TXT [--budget N]
+//                                             as table, and store each shorter
+//                                             solution found and the figures in
+//                                             the comment above each level
 //   pelorix_levels design SHAPES.TXT OUT.TXT [--seed S] [--budget N]
 //                                             make levels from shape sketches
 //                                             (see generator.h)
@@ -31,13 +32,17 @@ namespace {
 
 using namespace levels;
 
+// Nodes per level for the search for a proof (and as many again for shorter
+// solutions): a count, so that the figures are the same on any machine.
+constexpr uint64_t DEFAULT_BUDGET = 2'000'000;
+
 int usage() {
     std::fprintf(stderr,
                  "usage: pelorix_levels build LEVELS.TXT OUT.LST\n"
                  "       pelorix_levels check LEVELS.TXT\n"
                  "       pelorix_levels table LEVELS.TXT [--budget NODES]\n"
                  "       pelorix_levels solve LEVELS.TXT INDEX [--budget NODES]\n"
-                 "       pelorix_levels shorten LEVELS.TXT [--budget NODES]\n"
+                 "       pelorix_levels annotate LEVELS.TXT [--budget NODES]\n"
                  "       pelorix_levels design SHAPES.TXT OUT.TXT [--seed N] [--budget NODES]\n");
     return 2;
 }
@@ -162,38 +167,51 @@ int command_solve(const std::string& in, int index, uint64_t budget) {
     return 1;
 }
 
-int command_shorten(const std::string& in, uint64_t budget) {
+// Solves every level, stores a solution shorter than the stored one when the
+// search finds one, and writes the solver's figures into the comment line
+// above each level.  Everything else in the file stays as it was.
+int command_annotate(const std::string& in, uint64_t budget) {
     std::vector<Level> set;
     std::string text;
     if (!load(in, set) || !read_text_file(in, text)) return 1;
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = text.find('\n', pos);
+        lines.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end == std::string::npos ? text.size() : end + 1;
+    }
     SolveOptions options;
     options.node_budget = budget;
     options.improve_budget = budget;
-    int changed = 0;
-    for (Level& level : set) {
-        const SolveResult r = solve(level.target, options, &level.solution);
-        if (!r.moves.empty() && r.moves.size() < level.solution.size()) {
-            std::printf("level %d: %zu -> %zu moves\n", level.index, level.solution.size(), r.moves.size());
-            level.solution = r.moves;
-            ++changed;
+    // From the last level up, so that an inserted line moves nothing above.
+    for (auto level = set.rbegin(); level != set.rend(); ++level) {
+        const SolveResult r = solve(level->target, options, &level->solution);
+        size_t header = static_cast<size_t>(level->line - 1);
+        if (!r.moves.empty() && r.moves.size() < level->solution.size()) {
+            std::printf("level %d: %zu -> %zu moves\n", level->index, level->solution.size(), r.moves.size());
+            for (size_t i = header + 1; i < lines.size(); ++i)
+                if (lines[i].rfind("solution", 0) == 0) {
+                    lines[i] = "solution " + format_moves(r.moves);
+                    break;
+                }
         }
+        std::string comment = figures_comment(*level, r, time_limit(level->index));
+        comment.pop_back();  // its newline
+        if (header > 0 && lines[header - 1].rfind("# ", 0) == 0 && lines[header - 1].find(", cells ") != std::string::npos)
+            lines[header - 1] = comment;
+        else
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(header), comment);
     }
-    if (changed == 0) return 0;
-    // Keep the file's opening comment; the levels are written afresh.
     std::string out;
-    size_t pos = 0;
-    while (pos < text.size() && (text[pos] == '#' || text[pos] == '\n')) {
-        const size_t end = text.find('\n', pos);
-        out += text.substr(pos, end == std::string::npos ? std::string::npos : end - pos + 1);
-        if (end == std::string::npos) break;
-        pos = end + 1;
-    }
-    for (const Level& level : set) {
-        out += '\n';
-        out += format_level(level);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out += lines[i];
+        if (i + 1 < lines.size() || (!text.empty() && text.back() == '\n')) out += '\n';
     }
     std::vector<uint8_t> bytes(out.begin(), out.end());
-    if (!write_binary_file(in, bytes)) return 1;
+    if (!write_binary_file(in, bytes)) {
+        std::fprintf(stderr, "%s: cannot write\n", in.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -204,10 +222,10 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "build" && argc == 4) return command_build(argv[2], argv[3]);
     if (command == "check" && argc == 3) return command_check(argv[2]);
-    if (command == "table") return command_table(argv[2], parse_budget(argc, argv, 3, 20'000'000));
+    if (command == "table") return command_table(argv[2], parse_budget(argc, argv, 3, DEFAULT_BUDGET));
     if (command == "solve" && argc >= 4)
-        return command_solve(argv[2], std::atoi(argv[3]), parse_budget(argc, argv, 4, 20'000'000));
-    if (command == "shorten") return command_shorten(argv[2], parse_budget(argc, argv, 3, 20'000'000));
+        return command_solve(argv[2], std::atoi(argv[3]), parse_budget(argc, argv, 4, DEFAULT_BUDGET));
+    if (command == "annotate") return command_annotate(argv[2], parse_budget(argc, argv, 3, DEFAULT_BUDGET));
     if (command == "design" && argc >= 4) return design_levels(argc, argv, TimeLimitTable);
     return usage();
 }

@@ -445,7 +445,7 @@ private:
 class Search {
 public:
     Search(const Board& target, const SolveOptions& options)
-        : target_(target), board_(target), table_(options.table_bits), budget_(options.node_budget) {
+        : target_(target), board_(target), table_bits_(options.table_bits), budget_(options.node_budget) {
         target_cells_ = non_empty_cells(target);
         m_ = popcount(target_cells_);
     }
@@ -455,6 +455,7 @@ public:
         SolveResult result;
         int threshold = bound_at_root();
         while (threshold < stop_at) {
+            if (!table_) table_ = std::make_unique<TranspositionTable>(table_bits_);
             ++iteration_;
             threshold_ = threshold;
             next_threshold_ = INFEASIBLE;
@@ -485,6 +486,7 @@ public:
     // One search for any solution of at most `threshold` moves, with `budget`
     // more nodes: a depth-first dive that proves nothing when it fails.
     bool find_within(int threshold, uint64_t budget, std::vector<uint8_t>& moves) {
+        if (!table_) table_ = std::make_unique<TranspositionTable>(table_bits_);
         budget_ = nodes_ + budget;
         out_of_budget_ = false;
         iteration_ += 1;
@@ -537,7 +539,7 @@ private:
             next_threshold_ = std::min(next_threshold_, f);
             return false;
         }
-        if (table_.seen(PackedBoard::pack(board_), static_cast<uint16_t>(g), iteration_)) return false;
+        if (table_->seen(PackedBoard::pack(board_), static_cast<uint16_t>(g), iteration_)) return false;
 
         const Tables& t = tables();
         // Inverse fills first: they keep the estimate, so they lead most
@@ -602,7 +604,9 @@ private:
     Board board_;
     CellSet target_cells_ = 0;
     int m_ = 0;
-    TranspositionTable table_;
+    int table_bits_;
+    // Made when the first iteration starts: most levels need none.
+    std::unique_ptr<TranspositionTable> table_;
     uint64_t budget_;
     uint64_t nodes_ = 0;
     bool out_of_budget_ = false;

@@ -100,7 +100,7 @@ struct SolveResult {
 struct SolveOptions {
     // The search stops after this many expanded nodes (a count, not a clock,
     // so that a run gives the same figures on any machine).
-    uint64_t node_budget = 20'000'000;
+    uint64_t node_budget = 2'000'000;
     // When the search stops without a proof: nodes more for searching for
     // solutions shorter than the best known (this proves nothing when it
     // finds none; it only lowers the upper bound when it does).
