@@ -2,10 +2,12 @@
 #include "content/levels/level_set.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace levels {
 

@@ -6,23 +6,30 @@
 // value back on an empty cell (raising its neighbours, and choosing for each
 // empty neighbour whether it was a 1 that the move knocked to 0).
 //
-// Lower bound.  From a board with n non-empty cells, k of which still need
-// an emptying move near them, at least n + 2k moves remain: each inverse fill
-// takes away one cell, each inverse emptying move puts back at least one.
-// k is counted from obstructions that fill moves alone can never clear: a
-// pair of neighbouring 1s, a cell higher than its neighbours can ever lower,
-// and a group of cells that the linear test cannot clear.  Each obstruction
-// has a zone in which an emptying move must happen to unblock it; k is the
-// number of obstructions picked with pairwise disjoint zones.
+// Lower bound.  From a board with n non-empty cells at least n + 2k + j
+// moves remain, where k counts emptying moves that must still happen and j
+// the empty cells they must knock back to 1: each inverse fill takes away
+// one cell, each inverse emptying move puts back at least one (the cell
+// itself) and one more per knocked neighbour.  k and j come from
+// obstructions that fill moves alone can never clear (class Obstructions).
+// An iteration of the search keeps emptying moves within distance
+// (bound - cells - 1) of the target: a shortest solution never strays
+// further, since every cell it ever fills connects to the target through
+// filled cells, and each such cell outside the target costs an emptying
+// move or a knock.
 //
 // Whenever the board left is one that fill moves alone make, the search
 // finishes with the linear test's solution, which is shortest from there.
+//
+// Emptying moves are filtered before they are made: an obstruction that a
+// move cannot lift stays in the child board, so its share of the bound
+// stays too.
 #include "content/levels/solver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 namespace levels {
 
@@ -445,7 +452,7 @@ private:
 class Search {
 public:
     Search(const Board& target, const SolveOptions& options)
-        : target_(target), board_(target), table_bits_(options.table_bits), budget_(options.node_budget) {
+        : board_(target), table_bits_(options.table_bits), budget_(options.node_budget) {
         target_cells_ = non_empty_cells(target);
         m_ = popcount(target_cells_);
     }
@@ -600,7 +607,6 @@ private:
         return false;
     }
 
-    Board target_;
     Board board_;
     CellSet target_cells_ = 0;
     int m_ = 0;
