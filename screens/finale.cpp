@@ -24,12 +24,7 @@ int16_t finale_key_rule() {
 int16_t type_finale_text(const char* text) { return typewrite(text, finale_key_rule); }
 
 void run_finale_screen() {
-    while (i_key_peek() != 0) i_key_read();
-    set_graphics_mode();
-    screen_off();
-    load_title_picture();
-    load_palette();
-    screen_on();
+    open_title_picture();
     do {
         clear_text_window();
     } while (type_finale_text(FINALE_TEXT) == 0);

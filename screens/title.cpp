@@ -21,6 +21,15 @@ int g_password_length = 0;  // characters typed in the current password entry
 
 }  // namespace
 
+void open_title_picture() {
+    while (i_key_peek() != 0) i_key_read();
+    set_graphics_mode();
+    screen_off();
+    load_title_picture();
+    load_palette();
+    screen_on();
+}
+
 void load_title_picture() {
     int handle = i_file_open_read("data\\title.raw");
     i_file_read(handle, CurrentPalette, sizeof CurrentPalette);
@@ -117,12 +126,7 @@ void read_password() {
 }
 
 int16_t run_title_screen() {
-    while (i_key_peek() != 0) i_key_read();
-    set_graphics_mode();
-    screen_off();
-    load_title_picture();
-    load_palette();
-    screen_on();
+    open_title_picture();
     int16_t code = 0;
     do {
         clear_text_window();

@@ -21,6 +21,9 @@ int16_t type_text(const char* text);
 int16_t typewrite(const char* text, int16_t (*key_rule)());
 // Reads "data\title.raw" (palette and picture) and "data\title.fnt".
 void load_title_picture();
+// Opens the title picture's screen (also the finale's): keys typed before are
+// thrown away, the picture is built with the display off, then shown.
+void open_title_picture();
 // Draws glyph `glyph` of the title font with its top-left pixel at (x, y),
 // `rows` rows of it (8 for the typed texts, 7 for the password dialogue).
 void draw_title_glyph(int glyph, int x, int y, int rows);

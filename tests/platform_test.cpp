@@ -2,9 +2,6 @@
 // mouse driver, palette conversion, files and scripts.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <iterator>
 #include <vector>
 
@@ -224,17 +221,12 @@ TEST(Files, ReplaceKeepsTheOldFileWhenItCannotWrite) {
         return std::distance(std::filesystem::directory_iterator(d.file("data")), std::filesystem::directory_iterator());
     };
     auto files_before = count_files(dir);
-    // Files may not grow past 100 bytes: the new contents cannot be written.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::vector<char> big(1000, 'x');
-    bool wrote = i_file_replace("data\\table.lst", big.data(), big.size());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    bool wrote = false;
+    {
+        test_support::FileSizeLimit limit(100);  // the new contents cannot be written
+        wrote = i_file_replace("data\\table.lst", big.data(), big.size());
+    }
     EXPECT_FALSE(wrote);
     EXPECT_EQ(dir.read("data/table.lst"), std::vector<uint8_t>(first, first + 5));
     EXPECT_EQ(count_files(dir), files_before);  // no temporary file left behind

@@ -1,9 +1,7 @@
 // The title screen's typewriter and password entry, the level passwords and
 // their notice, the high-score table and the finale's key rule.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <sstream>
 #include <cstring>
 #include <vector>
@@ -93,12 +91,10 @@ TEST_F(Screens, PasswordEntryRules) {
         std::strcpy(typed_password, "longerbefore");  // an earlier entry
         read_password();
         EXPECT_STREQ(typed_password, c.typed) << c.keys;
-        // The echo: each character at x 112 + 8n, seven rows, the rest blank.
-        size_t n = std::strlen(c.typed);
-        for (size_t i = 0; i < 13; ++i) {
-            int glyph = i < n ? (c.typed[i] == ' ' ? 36 : c.typed[i] - 'a') : 36;
-            bool drawn = title_glyph_at(glyph, 112 + 8 * static_cast<int>(i), 120, 7);
-            if (i < n) EXPECT_TRUE(drawn) << c.keys << " at " << i;
+        // The echo: each character at x 112 + 8n, seven rows.
+        for (size_t i = 0; i < std::strlen(c.typed); ++i) {
+            int glyph = c.typed[i] == ' ' ? 36 : c.typed[i] - 'a';
+            EXPECT_TRUE(title_glyph_at(glyph, 112 + 8 * static_cast<int>(i), 120, 7)) << c.keys << " at " << i;
         }
         // The prompt, seven rows of its glyphs.
         EXPECT_TRUE(title_glyph_at('e' - 'a', 88, 100, 7));
@@ -245,16 +241,10 @@ TEST_F(Screens, FailedWriteKeepsTheOldTable) {
     dir_.write("data/high.lst", old);
     start("10 key a\n20 key enter\n30 key space\n");
     game.score = 800;
-    // Files may grow to 100 bytes only: the new table cannot be written.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    run_high_score_screen();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    {
+        test_support::FileSizeLimit limit(100);  // the new table cannot be written
+        run_high_score_screen();
+    }
     EXPECT_EQ(dir_.read("data/high.lst"), old);
     EXPECT_EQ(entry_score(HighScoreTable[0]), 800);  // the table on screen has it
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("data")))

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,29 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// While it lives, no file may grow past `bytes`: writes beyond fail as on a
+// full disk (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+    void (*old_handler_)(int) = nullptr;
 };
 
 // Starts the headless platform on `dir` with `script`, with every global of
