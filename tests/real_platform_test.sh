@@ -9,22 +9,8 @@ set -u
 build=$(cd "$2" && pwd)
 tools="$build/tests/tools"
 probe="$tools/platform_probe"
-if [ -z "${PELORIX_UNDER_XVFB:-}" ]; then
-    for program in xvfb-run xdotool xwd xwininfo compare /usr/bin/convert openbox script; do
-        command -v "$program" > /dev/null || { echo "FAIL: $program is not installed"; exit 1; }
-    done
-    PELORIX_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-# X11 and SDL libraries keep some memory to the end by design.
-export ASAN_OPTIONS=detect_leaks=0
-export SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2> /dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+XVFB_NEEDS="xwininfo openbox script"
+source "$(dirname "$0")/xvfb_session.sh"
 
 # Waits up to 10 s for a line matching $2 in file $1.
 wait_line() {
@@ -215,5 +201,4 @@ expected=$(awk '/^ticks/ {print $4}' figures.txt)
 awk -v t="${ticks:-0}" -v e="${expected:-1000}" 'BEGIN {exit !(t - e < 1.5 && e - t < 1.5)}' &&
     pass "timer ticks keep with real time ($ticks for $expected)" || fail "timer ticks $ticks, expected $expected"
 
-[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
-exit $((failures > 0))
+finish

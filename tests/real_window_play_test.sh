@@ -6,23 +6,8 @@
 set -u
 
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-if [ -z "${PELORIX_UNDER_XVFB:-}" ]; then
-    PELORIX_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-export ASAN_OPTIONS=detect_leaks=0
-export SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2> /dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-snapshot() {
-    rm -f snap.png
-    kill -USR1 "$pid"
-    for _ in $(seq 100); do [ -f snap.png ] && break; sleep 0.1; done
-    [ -f snap.png ] && mv snap.png "$1"
-}
+source "$(dirname "$0")/xvfb_session.sh"
+
 # Pixels that differ between two pictures inside a rectangle WxH+X+Y.
 differ() {
     /usr/bin/convert "$1" -crop "$3" +repage crop1.png
@@ -81,5 +66,4 @@ code=$?
 [ "$code" = 0 ] && pass "Escape on the title ends the game with exit code 0" || fail "exit code $code"
 [ -f game/data/high.lst ] && fail "the run wrote a high-score table" || pass "no high-score table written"
 
-[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
-exit $((failures > 0))
+finish

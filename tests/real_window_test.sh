@@ -8,30 +8,7 @@ set -u
 
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
-if [ -z "${PELORIX_UNDER_XVFB:-}" ]; then
-    for program in xvfb-run xdotool xwd compare identify /usr/bin/convert; do
-        command -v "$program" > /dev/null || { echo "FAIL: $program is not installed"; exit 1; }
-    done
-    PELORIX_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-# X11 and SDL libraries keep some memory to the end by design.
-export ASAN_OPTIONS=detect_leaks=0
-export SDL_AUDIODRIVER=dummy
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2> /dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# Asks the game for the picture it shows; $1: the file to keep it in.
-snapshot() {
-    rm -f snap.png
-    kill -USR1 "$pid"
-    for _ in $(seq 100); do [ -f snap.png ] && break; sleep 0.1; done
-    [ -f snap.png ] && mv snap.png "$1"
-}
+source "$(dirname "$0")/xvfb_session.sh"
 
 "$exe" --snapshot-file "$work/snap.png" > game.out 2> game.err &
 pid=$!
@@ -86,5 +63,4 @@ code=$?
 [ "$code" = 1 ] && grep -q 'no display' nodisplay.txt && pass "no display: a clear message and exit code 1" ||
     fail "no display: exit code $code, message '$(cat nodisplay.txt)'"
 
-[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
-exit $((failures > 0))
+finish

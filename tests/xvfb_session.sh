@@ -1,0 +1,36 @@
+# Sourced at the top of each real-window test: runs the test again under a
+# private Xvfb server (after checking the programs it needs), then gives it a
+# scratch folder to work in, pass/fail counting, the game's own picture on
+# demand and the closing verdict.
+# Before sourcing, a test may set XVFB_NEEDS to further programs it uses.
+
+if [ -z "${PELORIX_UNDER_XVFB:-}" ]; then
+    for program in xvfb-run xdotool xwd compare identify /usr/bin/convert ${XVFB_NEEDS:-}; do
+        command -v "$program" > /dev/null || { echo "FAIL: $program is not installed"; exit 1; }
+    done
+    PELORIX_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+# X11 and SDL libraries keep some memory to the end by design.
+export ASAN_OPTIONS=detect_leaks=0
+export SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2> /dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Asks the program whose pid is in $pid for the picture it shows (it was
+# started with --snapshot-file "$work/snap.png"); $1: the file to keep it in.
+snapshot() {
+    rm -f snap.png
+    kill -USR1 "$pid"
+    for _ in $(seq 100); do [ -f snap.png ] && break; sleep 0.1; done
+    [ -f snap.png ] && mv snap.png "$1"
+}
+
+finish() {
+    [ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
+    exit $((failures > 0))
+}
