@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int64_t kSnapNs = 50'000'000;   // further off than this: jump to the real clock
+constexpr int64_t kSnapNs = 50'000'000;   // silent and further off than this: jump to the real clock
+constexpr int64_t kStallNs = 1'000'000'000;  // sounding: only a stall this long moves the timeline
 constexpr int64_t kGlideNs = 250'000;     // silent and further off than this: glide toward it
 
 // The polynomial band-limited step: the correction of a naive edge at phase
@@ -85,7 +86,10 @@ void ToneStream::render(int16_t* out, int count, uint64_t real_ns) {
         }
         const int64_t error = time_at(position_) - target;
         const bool silent = !sounding_ && gain_ == 0.0 && count_ == 0;
-        if (std::llabs(error) > kSnapNs) {
+        // While a tone sounds the timeline holds, so that a late buffer (the
+        // audio thread held up) delays the tone instead of cutting it short;
+        // the lost time is made up in the next silence.
+        if (std::llabs(error) > (silent ? kSnapNs : kStallNs)) {
             anchor_sample_ = position_;
             anchor_ns_ = target;
         } else if (silent && std::llabs(error) > kGlideNs) {

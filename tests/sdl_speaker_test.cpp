@@ -191,6 +191,23 @@ TEST(SdlSpeaker, FollowsTheRealClockThroughSilenceWhileKeepingToneLengths) {
     }
 }
 
+TEST(SdlSpeaker, AHeldUpAudioThreadDelaysATurnOfToneButKeepsItsLength) {
+    // A 200 ms tone; in its middle the audio thread is held up for 60 ms.
+    ToneStream stream(kLatency);
+    std::vector<int16_t> samples(48000);
+    uint64_t real = kLatency;
+    Script script{{{100 * kMs, 880}, {300 * kMs, 0}}};
+    for (size_t i = 0; i + kBuffer <= samples.size(); i += kBuffer) {
+        script(stream, real);
+        stream.render(samples.data() + i, kBuffer, real);
+        real += static_cast<uint64_t>(kBuffer * 1e9 / kRate);
+        if (i / kBuffer == 14) real += 60 * kMs;  // about 150 ms in
+    }
+    auto runs = tones(samples);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(runs[0].length), 9600 + 48, 2);
+}
+
 TEST(SdlSpeaker, ChangesThatComeTooLateSoundAtOnce) {
     ToneStream stream(kLatency);
     std::vector<int16_t> samples(kBuffer * 4);
