@@ -53,6 +53,12 @@ void read_level_file(int handle) {
 
 }  // namespace
 
+void read_data_file(const char* name, void* buffer, size_t bytes) {
+    int handle = i_file_open_read(name);
+    i_file_read(handle, buffer, bytes);
+    i_file_close(handle);
+}
+
 uint8_t load_game_assets() {
     for (const AssetFile& file : kGameFiles) {
         int handle = i_file_open_read(file.name);

@@ -3,6 +3,7 @@
 // file and keeps its contents until the file is read again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,11 @@ extern uint8_t PasswordPanelImage[PANEL_WIDTH * 82];            // "data\passwor
 extern uint8_t TitleFont[296 * 8];                              // "data\title.fnt"
 extern uint8_t HighScoreFont[296 * 7];                          // "data\highfnt.fnt"
 extern uint8_t HighScoreWindowImage[180 * 50];                  // "data\highwin.bob"
+
+// How every reader but the loader takes a file: open, one read of up to
+// `bytes` into `buffer`, close.  Nothing is checked: a missing or short file
+// leaves the buffer (or its rest) as it was.
+void read_data_file(const char* name, void* buffer, size_t bytes);
 
 // Reads the eleven files of a game.  0 when all were read in full, 1 when one
 // could not be opened or came back short (the later ones are then not read).

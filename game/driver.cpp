@@ -25,9 +25,7 @@ constexpr uint8_t SCAN_RIGHT = 77, SCAN_LEFT = 75, SCAN_DOWN = 80, SCAN_UP = 72;
 constexpr uint16_t STEER_PASSES = 200;
 
 void level_start() {
-    int handle = i_file_open_read("data\\screen.raw");
-    i_file_read(handle, VideoMemory, SCREEN_BYTES);
-    i_file_close(handle);
+    read_data_file("data\\screen.raw", VideoMemory, SCREEN_BYTES);
     set_up_level();
     draw_level_number();
     draw_lives();

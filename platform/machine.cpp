@@ -20,7 +20,6 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 std::unique_ptr<Backend> g_backend;
-bool g_headless = false;
 
 // Clock.  g_next_tick and g_next_frame index the next tick and retrace due;
 // their times are cached because the busy loops ask for them constantly.
@@ -100,7 +99,8 @@ void catch_up() {
         // A waiting console read takes a key before the tick routine can see it.
         if (g_key_wait && key_waiting()) return;
         if (g_next_frame_ns <= t) {
-            ++g_next_frame;
+            // Of frames that passed together only the last is shown.
+            g_next_frame = frame_index_at(t) + 1;
             g_next_frame_ns = retrace_start_ns(g_next_frame);
             frame();
         }
@@ -114,30 +114,30 @@ void catch_up() {
 }
 
 
-// Lets time pass until `target`, delivering ticks, frames and input.  It
+// One step of a blocking wait: time passes toward `until`, but no further
+// than the next tick or scripted input, and what fell due is delivered.  It
 // wakes for ticks and input only: while the game waits nothing but the tick
 // routine draws, so the frames that passed meanwhile are shown when it wakes.
 // (A retrace wait's target is itself a frame time.)
+void wait_step(uint64_t until) {
+    uint64_t hop = std::min({until, g_next_tick_ns, g_backend->next_input_ns()});
+    if (hop <= g_now) hop = g_now + 1;
+    g_now = std::max(g_now, g_backend->wait(g_now, hop));
+    catch_up();
+}
+
+// Lets time pass until `target`.
 void wait_until(uint64_t target) {
     if (g_in_tick) return;
-    while (g_now < target) {
-        uint64_t hop = std::min({target, g_next_tick_ns, g_backend->next_input_ns()});
-        if (hop <= g_now) hop = g_now + 1;
-        g_now = std::max(g_now, g_backend->wait(g_now, hop));
-        catch_up();
-    }
+    while (g_now < target) wait_step(target);
 }
 
 bool in_retrace_at(uint64_t t) { return t - retrace_start_ns(frame_index_at(t)) < RETRACE_NS; }
 
-int16_t clamp16(int v, int16_t low, int16_t high) {
-    if (low > high) std::swap(low, high);
-    return static_cast<int16_t>(std::clamp(v, static_cast<int>(low), static_cast<int>(high)));
-}
-
-void clamp_mouse() {
-    g_mouse.x = clamp16(g_mouse.x, g_mouse.x_low, g_mouse.x_high);
-    g_mouse.y = clamp16(g_mouse.y, g_mouse.y_low, g_mouse.y_high);
+// Puts the driver's position at (x, y), kept within its ranges.
+void place_mouse(int x, int y) {
+    g_mouse.x = static_cast<int16_t>(std::clamp<int>(x, g_mouse.x_low, g_mouse.x_high));
+    g_mouse.y = static_cast<int16_t>(std::clamp<int>(y, g_mouse.y_low, g_mouse.y_high));
 }
 
 // The BIOS's default 256 colours: the 16 text colours, a grey ramp, then a
@@ -196,8 +196,6 @@ uint64_t frame_index_at(uint64_t t) {
     return n;
 }
 
-uint64_t now_ns() { return g_now; }
-
 void service_step() {
     if (g_in_tick) return;
     g_now = g_backend->sync(g_now + STEP_NS);
@@ -212,10 +210,7 @@ void push_key_word(uint16_t word) {
     ++g_key_count;
 }
 
-void host_pointer_moved(int x, int y) {
-    g_mouse.x = clamp16(x, g_mouse.x_low, g_mouse.x_high);
-    g_mouse.y = clamp16(y, g_mouse.y_low, g_mouse.y_high);
-}
+void host_pointer_moved(int x, int y) { place_mouse(x, y); }
 
 void host_buttons(uint16_t buttons) { g_mouse.buttons = buttons; }
 
@@ -252,7 +247,6 @@ using namespace machine;
 // ---- Start and stop ---------------------------------------------------------------
 
 bool i_init(const PlatformOptions& options, std::string& error, int& error_code) {
-    g_headless = options.headless;
     g_backend = options.headless ? make_headless_backend(options, error, error_code)
                                  : make_real_backend(options, error, error_code);
     if (!g_backend) return false;
@@ -278,8 +272,6 @@ bool i_init(const PlatformOptions& options, std::string& error, int& error_code)
 }
 
 void i_shutdown() { g_backend.reset(); }
-
-bool i_is_headless() { return g_headless; }
 
 void i_exit(int code) { throw PlatformExit{code}; }
 
@@ -336,7 +328,7 @@ void i_mouse_reset() {
     g_mouse.x_high = SCREEN_WIDTH - 1;
     g_mouse.y_low = 0;
     g_mouse.y_high = SCREEN_HEIGHT - 1;
-    clamp_mouse();
+    place_mouse(g_mouse.x, g_mouse.y);
 }
 
 void i_mouse_read(int16_t& x, int16_t& y, uint16_t& buttons) {
@@ -348,9 +340,7 @@ void i_mouse_read(int16_t& x, int16_t& y, uint16_t& buttons) {
 
 void i_mouse_set_position(int16_t x, int16_t y) {
     service_step();
-    g_mouse.x = x;
-    g_mouse.y = y;
-    clamp_mouse();
+    place_mouse(x, y);
     g_backend->warp_pointer(g_mouse.x, g_mouse.y);
 }
 
@@ -358,14 +348,14 @@ void i_mouse_set_x_range(int16_t low, int16_t high) {
     service_step();
     g_mouse.x_low = std::min(low, high);
     g_mouse.x_high = std::max(low, high);
-    clamp_mouse();
+    place_mouse(g_mouse.x, g_mouse.y);
 }
 
 void i_mouse_set_y_range(int16_t low, int16_t high) {
     service_step();
     g_mouse.y_low = std::min(low, high);
     g_mouse.y_high = std::max(low, high);
-    clamp_mouse();
+    place_mouse(g_mouse.x, g_mouse.y);
 }
 
 void i_mouse_set_ratio(int16_t, int16_t) { service_step(); }
@@ -390,12 +380,7 @@ uint8_t i_key_read() {
         ~WaitFlag() { g_key_wait = false; }
     } flag;
     service_step();
-    while (!key_waiting()) {
-        uint64_t hop = std::min(g_next_tick_ns, g_backend->next_input_ns());
-        if (hop <= g_now) hop = g_now + 1;
-        g_now = std::max(g_now, g_backend->wait(g_now, hop));
-        catch_up();
-    }
+    while (!key_waiting()) wait_step(NEVER);
     if (g_pending_scan >= 0) {
         auto scan = static_cast<uint8_t>(g_pending_scan);
         g_pending_scan = -1;

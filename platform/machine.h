@@ -82,8 +82,6 @@ bool in_text_mode();
 // 6-bit DAC value to 8 bits.
 constexpr uint8_t dac_to_8bit(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
 
-uint64_t now_ns();
-
 // One service call: the clock moves on a step and whatever fell due is
 // delivered (input, frames, ticks).  Calls made by the tick routine are free.
 void service_step();

@@ -36,7 +36,6 @@ struct PlatformOptions {
 // (no display, a malformed script).  `error_code` is the exit code to use.
 bool i_init(const PlatformOptions& options, std::string& error, int& error_code);
 void i_shutdown();
-bool i_is_headless();
 
 // Ends the program with an exit code.  Never returns: it throws
 // PlatformExit, which the entry point catches after the stack has unwound.

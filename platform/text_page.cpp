@@ -51,8 +51,6 @@ void text_page_write(const char* text) {
 
 uint64_t text_page_version() { return g_version; }
 
-char text_page_char(int column, int row) { return g_page[row][column]; }
-
 void draw_text_page(uint8_t* rgb, int pitch) {
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {

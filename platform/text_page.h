@@ -11,5 +11,3 @@ uint64_t text_page_version();
 // Draws the page (8 x 16 cells, light grey on black) into an RGB image of
 // 640 x 400 pixels with `pitch` pixels a row.
 void draw_text_page(uint8_t* rgb, int pitch);
-// Character at (column, row), for tests.
-char text_page_char(int column, int row);

@@ -17,9 +17,7 @@ void reset_pointer() {
 }
 
 void read_configuration() {
-    int handle = i_file_open_read("pelorix.cfg");
-    i_file_read(handle, &game.halve_mouse_x, 1);
-    i_file_close(handle);
+    read_data_file("pelorix.cfg", &game.halve_mouse_x, 1);
 }
 
 void mouse_reset() {

@@ -22,12 +22,6 @@ uint8_t g_window_background[kWindowWidth * kWindowHeight];
 
 int row_y(int place) { return 94 + 12 * place; }
 
-void read_file_into(const char* name, void* buffer, size_t bytes) {
-    int handle = i_file_open_read(name);
-    i_file_read(handle, buffer, bytes);
-    i_file_close(handle);
-}
-
 void load_high_score_picture() {
     int handle = i_file_open_read("data\\high.raw");
     i_file_read(handle, CurrentPalette, sizeof CurrentPalette);
@@ -118,10 +112,10 @@ void enter_high_score_name(int place) {
 
 void run_high_score_screen() {
     std::memcpy(g_saved_palette, CurrentPalette, sizeof g_saved_palette);
-    read_file_into("data\\highfnt.fnt", HighScoreFont, sizeof HighScoreFont);
-    read_file_into("data\\highwin.bob", HighScoreWindowImage, sizeof HighScoreWindowImage);
+    read_data_file("data\\highfnt.fnt", HighScoreFont, sizeof HighScoreFont);
+    read_data_file("data\\highwin.bob", HighScoreWindowImage, sizeof HighScoreWindowImage);
     load_high_score_picture();
-    read_file_into("data\\high.lst", HighScoreTable, sizeof HighScoreTable);
+    read_data_file("data\\high.lst", HighScoreTable, sizeof HighScoreTable);
     load_palette();
     for (int place = 0; place < HIGH_SCORE_PLACES; ++place) draw_high_score_row(place);
     screen_on();

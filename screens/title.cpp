@@ -35,9 +35,7 @@ void load_title_picture() {
     i_file_read(handle, CurrentPalette, sizeof CurrentPalette);
     i_file_read(handle, VideoMemory, SCREEN_BYTES);
     i_file_close(handle);
-    handle = i_file_open_read("data\\title.fnt");
-    i_file_read(handle, TitleFont, sizeof TitleFont);
-    i_file_close(handle);
+    read_data_file("data\\title.fnt", TitleFont, sizeof TitleFont);
 }
 
 void reset_title_screen() {
