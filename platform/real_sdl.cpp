@@ -5,10 +5,12 @@
 // call moves the emulated clock on by one step.  sync() lets the emulated
 // clock run a few milliseconds ahead of real time and then sleeps until real
 // time has caught up, so a busy loop runs in short bursts between sleeps and
-// costs little processor time.  On that path the host's events are looked for
-// at most once a millisecond, and pumped only when there are any.  Frames
-// are presented by the machine only when the picture changed, without vsync,
-// so that presenting never holds up the game's own timing.
+// costs little processor time; the rules for running ahead, falling behind
+// and ending waits are in sdl_pacing.h (they keep every tone its emulated
+// length whatever the host's load).  On the busy path the host's events are
+// looked for at most once a millisecond, and pumped only when there are any.
+// Frames are presented by the machine only when the picture changed, without
+// vsync, so that presenting never holds up the game's own timing.
 #include <signal.h>
 
 #include <algorithm>
@@ -21,14 +23,13 @@
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_pacing.h"
 #include "platform/sdl_screen.h"
 #include "platform/sdl_shell.h"
 
 namespace machine {
 namespace {
 
-constexpr uint64_t kAheadNs = 8 * NS_PER_MS;   // how far the emulated clock may run ahead before a sleep
-constexpr uint64_t kBehindNs = NS_PER_MS;      // a lag below this is made up by running on, not skipped
 constexpr uint64_t kLookNs = NS_PER_MS;       // busy path: host events looked at this often at most
 constexpr uint64_t kPumpNs = 50 * NS_PER_MS;  // ... and pumped at least this often
 constexpr int kWaitSliceMs = 20;              // blocking wait: the longest sleep between looks at events
@@ -77,16 +78,12 @@ public:
     }
 
     uint64_t sync(uint64_t now) override {
-        const uint64_t real = read_clock();
-        // Far behind (the game or the host was busy): jump to real time.  A
-        // small lag (a sleep that overslept, a pump) is made up by the next
-        // steps, so a busy loop keeps its 18 000 calls a second.
-        if (now + kBehindNs < real) return real;
-        if (now > real + kAheadNs) {
-            sdl_clock::sleep_until_ns(origin_ns_ + now);
-            last_real_ns_ = now;
+        const sdl_pacing::Step step = sdl_pacing::step(now, read_clock(), sounding_);
+        if (step.sleep_until != 0) {
+            sdl_clock::sleep_until_ns(origin_ns_ + step.sleep_until);
+            last_real_ns_ = step.sleep_until;
         }
-        return now;
+        return step.now;
     }
 
     uint64_t wait(uint64_t now, uint64_t until) override {
@@ -94,13 +91,15 @@ public:
             const uint64_t real = read_clock();
             const bool input = look();
             if (close_requested_) i_exit(0);
-            if (input || real >= until) return std::max(now, real);
-            const uint64_t left = until - real;
+            const uint64_t end = sdl_pacing::wait_end_real(until, sounding_);
+            if (real >= end) return until;
+            if (input) return sdl_pacing::wait_result(now, until, real);
+            const uint64_t left = end - real;
             if (left >= 2 * NS_PER_MS) {
                 // Sleeps until the display has news or the slice is over.
                 screen_->wait_for_display(static_cast<int>(std::min<uint64_t>(left / NS_PER_MS - 1, kWaitSliceMs)));
             } else {
-                sdl_clock::sleep_until_ns(origin_ns_ + until);
+                sdl_clock::sleep_until_ns(origin_ns_ + end);
             }
         }
     }
@@ -116,7 +115,10 @@ public:
         pump_soon_ = true;
     }
 
-    void speaker(uint64_t now, unsigned hz) override { speaker_->change(now, hz); }
+    void speaker(uint64_t now, unsigned hz) override {
+        sounding_ = hz != 0;
+        speaker_->change(now, hz);
+    }
 
     void warp_pointer(int x, int y) override {
         // Only while the pointer is over the window: a warp must never pull
@@ -277,6 +279,7 @@ private:
     bool close_requested_ = false;
     bool redraw_ = false;
     bool keys_to_game_ = true;        // false while the shell has the keyboard
+    bool sounding_ = false;           // the speaker is on: the clock never jumps (sdl_pacing.h)
     uint16_t buttons_ = 0;
     uint16_t pressed_now_ = 0;        // buttons pressed during the current pump
     uint16_t late_release_ = 0;       // ... and let go in it too: released at the next pump

@@ -96,6 +96,15 @@ void ToneStream::render(int16_t* out, int count, uint64_t real_ns) {
             anchor_ns_ = time_at(position_) - error / 4;
             anchor_sample_ = position_;
         }
+        // A change that comes after its sample has been played (the game was
+        // held up for longer than it had run ahead): the timeline waits for
+        // it, so that the rest of the sound keeps its shape, delayed instead
+        // of squeezed into this buffer.
+        if (count_ > 0 && queue_[head_].t < time_at(position_)) {
+            late_.fetch_add(1, std::memory_order_relaxed);
+            anchor_sample_ = position_;
+            anchor_ns_ = queue_[head_].t;
+        }
         const int64_t end = time_at(position_ + count);
         while (count_ > 0 && due_count < kBatch && queue_[head_].t < end) {
             due[due_count++] = queue_[head_];
@@ -105,10 +114,7 @@ void ToneStream::render(int16_t* out, int count, uint64_t real_ns) {
     }
     int next = 0;
     for (int i = 0; i < count; ++i) {
-        while (next < due_count && sample_at(due[next].t) <= position_ + i) {
-            if (sample_at(due[next].t) < position_) late_.fetch_add(1, std::memory_order_relaxed);
-            set_tone(due[next++].hz);
-        }
+        while (next < due_count && sample_at(due[next].t) <= position_ + i) set_tone(due[next++].hz);
         out[i] = static_cast<int16_t>(std::lround(next_sample() * kAmplitude));
     }
     while (next < due_count) set_tone(due[next++].hz);  // rounding put them past the end

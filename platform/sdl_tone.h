@@ -6,9 +6,12 @@
 // at emulated time t is played `latency` after t: the stream keeps a
 // timeline that maps its samples to emulated time and advances it by exactly
 // one sample period per sample, so the length of a tone is exact to the
-// sample.  While the speaker is silent the timeline glides toward the real
-// clock, which absorbs any drift between the sound card's clock and the
-// system's.  No SDL here: the tests run it without a sound card.
+// sample.  A change that arrives after its sample was played holds the
+// timeline back until it, so a sound is delayed but never squeezed.  While
+// the speaker is silent the timeline glides toward the real clock, which
+// absorbs any drift between the sound card's clock and the system's and any
+// delay taken on during a sound.  No SDL here: the tests run it without a
+// sound card.
 #pragma once
 
 #include <atomic>
@@ -31,7 +34,7 @@ public:
     void render(int16_t* out, int count, uint64_t real_ns);
 
     // Changes that reached the stream after their sample had been played
-    // (they were played at the start of the next buffer instead).
+    // (the timeline waited for them).
     uint64_t late_changes() const { return late_.load(std::memory_order_relaxed); }
 
 private:
