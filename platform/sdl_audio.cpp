@@ -23,6 +23,10 @@ SdlSpeaker::SdlSpeaker(uint64_t origin_ns) : origin_ns_(origin_ns) {
 
 SdlSpeaker::~SdlSpeaker() {
     if (device_ == 0) return;
+    // The sound already made is played to its end first (an audio thread
+    // that fell behind the clock may still have some to play), for at most
+    // a second.
+    for (int waited = 0; waited < 1000 && !stream_.played_out(); waited += 5) SDL_Delay(5);
     SDL_CloseAudioDevice(device_);  // joins the audio thread
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -29,6 +29,7 @@ double poly_blep(double t, double dt) {
 
 void ToneStream::change(uint64_t t_ns, unsigned hz) {
     std::lock_guard lock(mutex_);
+    played_out_.store(false, std::memory_order_release);
     if (count_ == kQueue) {
         // The audio thread is not taking changes: keep the last state right.
         queue_[(head_ + count_ - 1) % kQueue].hz = hz;
@@ -119,4 +120,6 @@ void ToneStream::render(int16_t* out, int count, uint64_t real_ns) {
     }
     while (next < due_count) set_tone(due[next++].hz);  // rounding put them past the end
     position_ += count;
+    std::lock_guard lock(mutex_);
+    played_out_.store(count_ == 0 && !sounding_ && gain_ == 0.0, std::memory_order_release);
 }

@@ -37,6 +37,10 @@ public:
     // (the timeline waited for them).
     uint64_t late_changes() const { return late_.load(std::memory_order_relaxed); }
 
+    // True once every change handed in has been played and the speaker has
+    // faded to silence.
+    bool played_out() const { return played_out_.load(std::memory_order_acquire); }
+
 private:
     struct Change {
         int64_t t;
@@ -58,6 +62,7 @@ private:
     Change queue_[kQueue];
     int head_ = 0, count_ = 0;
     std::atomic<uint64_t> late_{0};
+    std::atomic<bool> played_out_{true};
 
     // Audio thread only.
     bool anchored_ = false;

@@ -23,8 +23,9 @@ start_probe() {
     rm -f events.txt snap.png
     "$probe" busy --snapshot-file "$work/snap.png" "$@" > events.txt 2> errors.txt &
     PID=$!
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --pid "$PID" | head -1)
-    [ -n "$WID" ] || { fail "no window appeared"; cat errors.txt; return 1; }
+    # A loaded machine can take many seconds to start the software renderer.
+    WID=$(timeout 60 xdotool search --sync --onlyvisible --pid "$PID" | head -1)
+    [ -n "$WID" ] || { fail "no window appeared"; cat errors.txt; kill "$PID"; wait "$PID"; return 1; }
     xdotool windowfocus --sync "$WID"
     wait_line events.txt '^ready' || fail "the probe did not start"
     sleep 0.5  # the first frames reach the window

@@ -219,3 +219,25 @@ TEST(SdlSpeaker, ChangesThatComeTooLateSoundAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlSpeaker, PlayedOutOnlyOnceEveryChangeHasSoundedAndFaded) {
+    ToneStream stream(kLatency);
+    std::vector<int16_t> samples(kBuffer);
+    EXPECT_TRUE(stream.played_out());
+    stream.change(20 * kMs, 440);
+    stream.change(40 * kMs, 0);
+    EXPECT_FALSE(stream.played_out());
+    uint64_t real = kLatency;
+    // Buffer i plays emulated time 10.67 i ms on: the tone ends at 40 ms, in
+    // the fourth buffer, and its 1 ms fade with it.
+    for (int i = 0; i < 3; ++i, real += 10'666'667) {
+        stream.render(samples.data(), kBuffer, real);
+        EXPECT_FALSE(stream.played_out()) << "buffer " << i;
+    }
+    stream.render(samples.data(), kBuffer, real);
+    EXPECT_TRUE(stream.played_out());
+}
+
+}  // namespace
