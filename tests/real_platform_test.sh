@@ -198,8 +198,9 @@ code=$?
 "$probe" busy --seconds 5 --animate > figures.txt 2> /dev/null
 cat figures.txt
 ticks=$(awk '/^ticks/ {print $2}' figures.txt)
-expected=$(awk '/^ticks/ {print $4}' figures.txt)
-awk -v t="${ticks:-0}" -v e="${expected:-1000}" 'BEGIN {exit !(t - e < 1.5 && e - t < 1.5)}' &&
-    pass "timer ticks keep with real time ($ticks for $expected)" || fail "timer ticks $ticks, expected $expected"
+low=$(awk '/^ticks/ {print $4}' figures.txt)
+high=$(awk '/^ticks/ {print $6}' figures.txt)
+awk -v t="${ticks:-0}" -v l="${low:-1000}" -v h="${high:-1000}" 'BEGIN {exit !(t - h < 1.5 && l - t < 1.5)}' &&
+    pass "timer ticks keep with real time ($ticks for $low to $high)" || fail "timer ticks $ticks, expected $low to $high"
 
 finish

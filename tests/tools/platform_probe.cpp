@@ -104,9 +104,17 @@ int busy(double seconds, bool animate) {
         std::fflush(stdout);
     }
     const double cpu = cpu_seconds() - cpu0, real = real_seconds() - real0;
+    // One more service call brings the clock up to real time (the last pass
+    // may have been held up by the host); the ticks delivered then belong to
+    // a moment between the two readings of the real clock around it.
+    int16_t x = 0, y = 0;
+    uint16_t buttons = 0;
+    i_mouse_read(x, y, buttons);
+    const double real_after = real_seconds() - real0;
     const uint64_t ticks = i_tick_count() - ticks0;
     std::printf("seconds %.3f\npasses_per_second %.0f\ncpu_percent %.2f\n", real, static_cast<double>(passes) / real, 100.0 * cpu / real);
-    std::printf("ticks %llu expected %.1f\n", static_cast<unsigned long long>(ticks), real * 1193182.0 / 65536.0);
+    std::printf("ticks %llu expected %.1f to %.1f\n", static_cast<unsigned long long>(ticks),
+                real * 1193182.0 / 65536.0, real_after * 1193182.0 / 65536.0);
     return 0;
 }
 
