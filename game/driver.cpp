@@ -1,6 +1,8 @@
 // Game driver and main loop.
 #include "game/driver.h"
 
+#include <cstring>
+
 #include "display/assets.h"
 #include "display/vga.h"
 #include "game/game_state.h"
@@ -103,7 +105,16 @@ void play_game() {
         level_start();
         PassOutcome outcome;
         do {
+            // A pass that changes neither the game record nor the pointer
+            // would repeat itself exactly until a tick or input comes: the
+            // platform may let such passes go by at once.
+            uint8_t game_before[sizeof game], pointer_before[sizeof soft_pointer];
+            std::memcpy(game_before, &game, sizeof game);
+            std::memcpy(pointer_before, &soft_pointer, sizeof soft_pointer);
+            i_pass_begin();
             outcome = in_level_pass();
+            i_pass_end(outcome == PassOutcome::CONTINUE && std::memcmp(game_before, &game, sizeof game) == 0 &&
+                       std::memcmp(pointer_before, &soft_pointer, sizeof soft_pointer) == 0);
         } while (outcome == PassOutcome::CONTINUE);
 
         if (outcome == PassOutcome::ESCAPE) {

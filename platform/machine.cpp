@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/host_files.h"
 #include "platform/text_page.h"
@@ -27,6 +28,10 @@ uint64_t g_now = 0;
 uint64_t g_next_tick = 1, g_next_tick_ns = 0;
 uint64_t g_next_frame = 1, g_next_frame_ns = 0;
 uint64_t g_ticks = 0;
+uint64_t g_deliveries = 0;    // ticks delivered and input taken in, counted
+uint64_t g_pass_start_ns = 0, g_pass_start_deliveries = 0;  // at i_pass_begin
+bool g_skip_idle_passes = true;
+uint64_t g_passes_skipped = 0;
 bool g_in_tick = false;       // the tick routine is running: its calls cost nothing
 bool g_key_wait = false;      // a blocking key read is waiting: keys are its own
 TickVector g_tick_vector = i_default_tick;
@@ -54,6 +59,7 @@ struct MouseDriver {
     int16_t x = 160, y = 100;
     int16_t x_low = 0, x_high = SCREEN_WIDTH - 1, y_low = 0, y_high = SCREEN_HEIGHT - 1;
     uint16_t buttons = 0;
+    uint16_t pressed = 0;  // buttons that went down since the last read
 } g_mouse;
 
 void default_dac(uint8_t* dac);
@@ -63,8 +69,12 @@ struct TickGuard {
     ~TickGuard() { g_in_tick = false; }
 };
 
+std::function<void()> g_tick_observer;  // tests: told of every tick, before the routine
+
 void deliver_tick() {
     ++g_ticks;
+    ++g_deliveries;
+    if (g_tick_observer) g_tick_observer();
     TickGuard guard;
     g_tick_vector();
 }
@@ -196,6 +206,10 @@ uint64_t frame_index_at(uint64_t t) {
     return n;
 }
 
+uint64_t passes_skipped() { return g_passes_skipped; }
+
+void set_tick_observer(std::function<void()> observer) { g_tick_observer = std::move(observer); }
+
 void service_step() {
     if (g_in_tick) return;
     g_now = g_backend->sync(g_now + STEP_NS);
@@ -205,14 +219,22 @@ void service_step() {
 // ---- Input fed by the backends ----------------------------------------------------
 
 void push_key_word(uint16_t word) {
+    ++g_deliveries;
     if (g_key_count == kKeyBufferWords) return;  // full: the BIOS drops the key
     g_keys[(g_key_head + g_key_count) % kKeyBufferWords] = word;
     ++g_key_count;
 }
 
-void host_pointer_moved(int x, int y) { place_mouse(x, y); }
+void host_pointer_moved(int x, int y) {
+    ++g_deliveries;
+    place_mouse(x, y);
+}
 
-void host_buttons(uint16_t buttons) { g_mouse.buttons = buttons; }
+void host_buttons(uint16_t buttons) {
+    ++g_deliveries;
+    g_mouse.pressed = static_cast<uint16_t>(g_mouse.pressed | (buttons & ~g_mouse.buttons));
+    g_mouse.buttons = buttons;
+}
 
 // ---- Output read by the backends ---------------------------------------------------
 
@@ -256,6 +278,9 @@ bool i_init(const PlatformOptions& options, std::string& error, int& error_code)
     g_next_frame = 1;
     g_next_frame_ns = retrace_start_ns(1);
     g_ticks = 0;
+    g_deliveries = g_pass_start_ns = g_pass_start_deliveries = g_passes_skipped = 0;
+    g_skip_idle_passes = options.skip_idle_passes;
+    g_tick_observer = nullptr;
     g_in_tick = g_key_wait = false;
     g_tick_vector = i_default_tick;
     g_mode = VIDEO_MODE_TEXT;
@@ -335,7 +360,10 @@ void i_mouse_read(int16_t& x, int16_t& y, uint16_t& buttons) {
     service_step();
     x = g_mouse.x;
     y = g_mouse.y;
-    buttons = g_mouse.buttons;
+    // A click quicker than the game's reads is still seen: a button that went
+    // down since the last read reads as down once, even if it is up again.
+    buttons = static_cast<uint16_t>(g_mouse.buttons | g_mouse.pressed);
+    g_mouse.pressed = 0;
 }
 
 void i_mouse_set_position(int16_t x, int16_t y) {
@@ -392,6 +420,33 @@ uint8_t i_key_read() {
     auto character = static_cast<uint8_t>(word & 0xFF);
     if (character == 0) g_pending_scan = word >> 8;
     return character;
+}
+
+// ---- Busy loops ---------------------------------------------------------------------------
+
+void i_pass_begin() {
+    g_pass_start_ns = g_now;
+    g_pass_start_deliveries = g_deliveries;
+}
+
+void i_pass_end(bool unchanged) {
+    const uint64_t length = g_now - g_pass_start_ns;
+    if (!g_skip_idle_passes || g_in_tick || !unchanged || length == 0 || g_deliveries != g_pass_start_deliveries)
+        return;
+    // The next thing that can make a pass differ: a tick, input, or (where
+    // frames are shown) the frame that would show a changed picture.  A pass
+    // that starts at `now` makes its calls at now + STEP .. now + length, and
+    // the first call at or after an event's time delivers it: skip the passes
+    // that end before it.
+    uint64_t next = std::min(g_next_tick_ns, g_backend->next_input_ns());
+    if (g_backend->shows_frames() && screen_changed()) next = std::min(next, g_next_frame_ns);
+    if (next <= g_now + length) return;
+    const uint64_t target = g_now + (next - g_now - 1) / length * length;
+    // The real side sleeps toward it, waking for input.
+    const uint64_t reached = g_backend->wait(g_now, target);
+    if (reached <= g_now) return;
+    g_passes_skipped += (reached - g_now) / length;
+    g_now += (reached - g_now) / length * length;
 }
 
 // ---- Timer tick -----------------------------------------------------------------------------

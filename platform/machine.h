@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,5 +86,11 @@ constexpr uint8_t dac_to_8bit(uint8_t v) { return static_cast<uint8_t>(((v & 63)
 // One service call: the clock moves on a step and whatever fell due is
 // delivered (input, frames, ticks).  Calls made by the tick routine are free.
 void service_step();
+
+// Busy-loop passes let go by at once since i_init (i_pass_end).
+uint64_t passes_skipped();
+
+// Tests: `observer` is called at every timer tick, before the tick routine.
+void set_tick_observer(std::function<void()> observer);
 
 }  // namespace machine

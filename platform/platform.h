@@ -30,6 +30,7 @@ struct PlatformOptions {
     int window_height = 720;
     bool fullscreen = false;
     std::string snapshot_path;   // real: SIGUSR1 writes the picture shown to this PNG
+    bool skip_idle_passes = true;  // let idle busy-loop passes go by at once (see i_pass_end)
 };
 
 // Opens the machine.  Returns false with a message in `error` when it cannot
@@ -147,6 +148,20 @@ void i_console_write(const char* text);
 // Runs the player's command shell interactively and waits for it to end.
 // Returns false at once when no shell can run (no terminal).
 bool i_run_shell();
+
+// ---------------------------------------------------------------------------
+// Busy loops that wait for something to happen
+// ---------------------------------------------------------------------------
+
+// A busy loop brackets each pass with these.  `unchanged` says the pass left
+// every piece of the game's state as it found it.  When it did, and no tick
+// or input arrived during it, the next pass would do exactly the same, and so
+// would every one after it until a tick, input, or a frame showing a changed
+// picture: the platform then lets the time of those passes go by at once (or
+// sleeps through it), in whole passes, so that everything that follows
+// happens at the same emulated moment, in the same call, as without it.
+void i_pass_begin();
+void i_pass_end(bool unchanged);
 
 // ---------------------------------------------------------------------------
 // Clock, for the port's own use and for tests

@@ -165,13 +165,6 @@ private:
         last_pump_ns_ = last_real_ns_;
         pump_soon_ = false;
         bool input = false;
-        if (late_release_ != 0) {
-            buttons_ = static_cast<uint16_t>(buttons_ & ~late_release_);
-            late_release_ = 0;
-            host_buttons(buttons_);
-            input = true;
-        }
-        pressed_now_ = 0;
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, input);
@@ -198,7 +191,7 @@ private:
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // Buttons let go of elsewhere never come back up here.
                         if (buttons_ != 0) {
-                            buttons_ = late_release_ = 0;
+                            buttons_ = 0;
                             host_buttons(0);
                             input = true;
                         }
@@ -226,17 +219,12 @@ private:
                 uint16_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
                 if (bit == 0) break;
                 pointer_at(event.button.x, event.button.y, input);
-                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                // The driver reports a press and release within one look as
+                // a press at the next read.
+                if (event.type == SDL_MOUSEBUTTONDOWN)
                     buttons_ = static_cast<uint16_t>(buttons_ | bit);
-                    pressed_now_ = static_cast<uint16_t>(pressed_now_ | bit);
-                } else if (pressed_now_ & bit) {
-                    // Pressed and let go within one look: the driver reports
-                    // the press until the next look, so that the game sees it.
-                    late_release_ = static_cast<uint16_t>(late_release_ | bit);
-                    pump_soon_ = true;
-                } else {
+                else
                     buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
-                }
                 host_buttons(buttons_);
                 input = true;
                 break;
@@ -281,8 +269,6 @@ private:
     bool keys_to_game_ = true;        // false while the shell has the keyboard
     bool sounding_ = false;           // the speaker is on: the clock never jumps (sdl_pacing.h)
     uint16_t buttons_ = 0;
-    uint16_t pressed_now_ = 0;        // buttons pressed during the current pump
-    uint16_t late_release_ = 0;       // ... and let go in it too: released at the next pump
     int pointer_x_ = -1, pointer_y_ = -1;  // last picture pixel given to the driver
 };
 

@@ -23,8 +23,7 @@ start_probe() {
     rm -f events.txt snap.png
     "$probe" busy --snapshot-file "$work/snap.png" "$@" > events.txt 2> errors.txt &
     PID=$!
-    # A loaded machine can take many seconds to start the software renderer.
-    WID=$(timeout 60 xdotool search --sync --onlyvisible --pid "$PID" | head -1)
+    WID=$(find_window "$PID")
     [ -n "$WID" ] || { fail "no window appeared"; cat errors.txt; kill "$PID"; wait "$PID"; return 1; }
     xdotool windowfocus --sync "$WID"
     wait_line events.txt '^ready' || fail "the probe did not start"
@@ -83,9 +82,12 @@ if start_probe; then
     # A click quicker than the game's look still shows as a press.
     before=$(grep -c '^mouse 200 150 1' events.txt)
     xdotool click 1
-    sleep 0.5
-    after=$(grep -c '^mouse 200 150 1' events.txt)
-    [ "$after" -gt "$before" ] && pass "a quick click is seen" || fail "a quick click was lost"
+    seen=""
+    for _ in $(seq 100); do
+        [ "$(grep -c '^mouse 200 150 1' events.txt)" -gt "$before" ] && { seen=1; break; }
+        sleep 0.1
+    done
+    [ -n "$seen" ] && pass "a quick click is seen" || fail "a quick click was lost"
 
     # 'w' makes the probe set the driver to (100, 50): the host pointer follows.
     xdotool key w

@@ -21,7 +21,7 @@ cp -r "$(dirname "$exe")/data" game/
 rm -f game/data/high.lst
 "$exe" --game-dir "$work/game" --snapshot-file "$work/snap.png" > game.out 2> game.err &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+wid=$(find_window "$pid")
 [ -n "$wid" ] || { fail "the game opened no window"; cat game.err; exit 1; }
 xdotool windowfocus --sync "$wid"
 sleep 2

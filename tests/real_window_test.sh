@@ -12,7 +12,7 @@ source "$(dirname "$0")/xvfb_session.sh"
 
 "$exe" --snapshot-file "$work/snap.png" > game.out 2> game.err &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+wid=$(find_window "$pid")
 if [ -z "$wid" ]; then
     fail "the game opened no window"
     cat game.err

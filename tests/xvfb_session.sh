@@ -30,6 +30,20 @@ snapshot() {
     [ -f snap.png ] && mv snap.png "$1"
 }
 
+# Prints the id of the visible window of process $1, waiting up to 60 s for
+# it (a loaded machine can take many seconds to start the software renderer).
+# The search is repeated: xdotool fails outright when a window goes away
+# while it walks the tree, as a starting window manager's windows do.
+find_window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --pid "$1" 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
 finish() {
     [ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
     exit $((failures > 0))
