@@ -22,12 +22,16 @@
 
 namespace {
 
-constexpr uint8_t KEY_ESCAPE = 27, KEY_CTRL_A = 1, KEY_SHELL = 98, KEY_SPACE = 32, KEY_ENTER = 13;
-constexpr uint8_t SCAN_RIGHT = 77, SCAN_LEFT = 75, SCAN_DOWN = 80, SCAN_UP = 72;
-constexpr uint16_t STEER_PASSES = 200;
+constexpr uint8_t KEY_ESCAPE = 27, KEY_CTRL_A = 1, KEY_SHELL = 98, KEY_SPACE = 32;
 
 void level_start() {
     read_data_file("data\\screen.raw", VideoMemory, SCREEN_BYTES);
+    // On the PC a timer tick always fell into this file read and emptied the
+    // keyboard, so keys typed while no level ran (in the second after a
+    // solve, at the retry prompt) never reached the password notice.  Here
+    // the read can be quicker than a tick: the keyboard is emptied at this
+    // moment instead, the second byte of an extended key included.
+    i_key_discard();
     set_up_level();
     draw_level_number();
     draw_lives();
@@ -45,31 +49,26 @@ void level_start() {
     game.key_code = 0;
     game.enter_latch = 0;
     game.arrow_repeat = 0;
-    game.click_latch = 0;
+    // A button still down from before this attempt (the click that answered
+    // the retry prompt) makes no move on the fresh board: the latch is set
+    // as if it had, and clears when the button is let go.  The PC cleared
+    // the latch here and played the cell under the pointer.
+    game.click_latch = game.mouse_buttons != 0 ? 1 : 0;
+    // A focus lost before the clock runs (during the notice, between levels)
+    // pauses nothing.
+    i_take_focus_lost();
     game.clock_running = 1;
 }
 
-// Keyboard steering: one pixel per 200 passes while an arrow's code is there.
-void steer() {
-    if (game.key_extended != 1) return;
-    int16_t dx = 0, dy = 0;
-    switch (game.key_code) {
-        case SCAN_RIGHT: dx = 1; break;
-        case SCAN_LEFT: dx = -1; break;
-        case SCAN_DOWN: dy = 1; break;
-        case SCAN_UP:
-            if (game.pointer_y > 0) dy = -1;
-            break;
-        default: break;
-    }
-    if (dx == 0 && dy == 0) {
-        game.arrow_repeat = 0;
-        return;
-    }
-    if (++game.arrow_repeat == STEER_PASSES) {
-        game.arrow_repeat = 0;
-        set_mouse_position(static_cast<int16_t>(game.pointer_x + dx), static_cast<int16_t>(game.pointer_y + dy));
-    }
+// Space, or the window losing its focus: the pause panel until space.  A
+// focus lost while the panel is up does not pause again afterwards.
+void pause_level() {
+    hide_pointer();
+    game.clock_running = 0;
+    pause_game();
+    i_take_focus_lost();
+    game.clock_running = 1;
+    show_pointer();
 }
 
 void click() {
@@ -134,12 +133,18 @@ void play_game() {
         // Time out.
         hide_pointer();
         game.clock_running = 0;
-        remove_tick_handler();
         if (game.lives == 0) {
+            remove_tick_handler();
             run_high_score_screen();
             return;
         }
-        if (ask_retry() != 0) {
+        // The tick routine stays on, its clock stopped, while the retry
+        // prompt is up: it samples the keyboard for the prompt's arrow keys
+        // and Enter as in a level.  (On the PC the prompt answered the mouse
+        // alone, with no routine of the game installed.)
+        bool again = ask_retry() != 0;
+        remove_tick_handler();
+        if (again) {
             --game.lives;
             draw_lives();
             screen_off();
@@ -179,24 +184,19 @@ PassOutcome in_level_pass() {
         shell_escape();
         game.key_code = 0;
         game.key_extended = 0;
+        // The shell had the player's attention, not the window.
+        i_take_focus_lost();
     } else if (game.key_code == KEY_SPACE) {
-        hide_pointer();
-        game.clock_running = 0;
-        pause_game();
-        game.clock_running = 1;
-        show_pointer();
+        pause_level();
+    } else if (i_take_focus_lost()) {
+        // A player who leaves the window (or minimises it) does not want the
+        // clock to run meanwhile: the level pauses as on space.
+        pause_level();
     }
-    steer();
+    steer_pointer();
     read_mouse();
     follow_pointer();
-    if (game.key_code == KEY_ENTER) {
-        if (game.enter_latch == 0) {
-            game.mouse_buttons = 1;
-            game.enter_latch = 1;
-        }
-    } else {
-        game.enter_latch = 0;
-    }
+    enter_as_click();
     click();
     if (game.level_result == LEVEL_SOLVED) return PassOutcome::SOLVED;
     if (game.ticks_left != 0) return PassOutcome::CONTINUE;

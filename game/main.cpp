@@ -27,6 +27,7 @@ std::string executable_dir() {
 int main(int argc, char** argv) {
     PlatformOptions options;
     std::string window = "960x720";
+    bool no_focus_pause = false;
     CLI::App app{"Pelorix: make the board equal the target pattern before the time runs out.\n"
                  "Mouse or arrow keys and Enter to play; space pauses; b opens a shell;\n"
                  "Alt+Enter toggles fullscreen."};
@@ -36,12 +37,15 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window or sound, on a virtual clock");
     app.add_option("--script", options.script_path,
                    "Headless input script: one event a line, \"TIME key|down|up|mouse|press|release|"
-                   "click|shot|quit ARGS\"");
+                   "click|shot|blur|quit ARGS\" (blur: the window loses its focus)");
     app.add_option("--game-dir", options.game_dir,
                    "Directory holding data/ and pelorix.cfg (default: the executable's folder)");
     app.add_option("--snapshot-file", options.snapshot_path,
                    "Write the picture shown to this PNG file on SIGUSR1");
+    app.add_flag("--no-focus-pause", no_focus_pause,
+                 "Keep a level running when the window loses its focus or is minimised");
     CLI11_PARSE(app, argc, argv);
+    options.pause_on_focus_loss = !no_focus_pause;
 
     if (std::sscanf(window.c_str(), "%dx%d", &options.window_width, &options.window_height) != 2 ||
         options.window_width < 320 || options.window_height < 200) {

@@ -65,7 +65,7 @@ public:
             if (repeat_time() == next) {
                 auto it = held_.begin();
                 for (; it != held_.end() && it->second != next; ++it) {}
-                push_key_word(it->first);
+                push_key_word(it->first, true);
                 it->second += kTypematicRateNs;
                 continue;
             }
@@ -118,6 +118,7 @@ private:
             case ScriptEvent::SHOT: shot(e.file); break;
             case ScriptEvent::QUIT: i_exit(0);
             case ScriptEvent::CLICK: break;  // expanded when added
+            case ScriptEvent::FOCUS_LOST: host_focus_lost(); break;
         }
     }
 

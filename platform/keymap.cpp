@@ -46,10 +46,12 @@ uint16_t ctrl_letter_word(char letter) {
     return static_cast<uint16_t>(scan_for_char(lower) << 8 | (lower - 'a' + 1));
 }
 
-uint16_t alt_letter_word(char letter) {
-    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    if (lower < 'a' || lower > 'z') return 0;
-    return static_cast<uint16_t>(scan_for_char(lower) << 8);
+uint16_t alt_key_word(char c) {
+    uint8_t scan = scan_for_char(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (scan == 0) return 0;
+    if (c == ' ') return SPACE;
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan + 0x76) << 8);  // Alt+1 .. Alt+=
+    return static_cast<uint16_t>(scan << 8);
 }
 
 uint16_t function_key_word(int number) {
@@ -72,7 +74,7 @@ uint16_t word_for_name(const std::string& name) {
     static const Named kNamed[] = {
         {"space", SPACE}, {"enter", ENTER}, {"escape", ESCAPE}, {"backspace", BACKSPACE},
         {"tab", TAB},     {"up", UP},       {"down", DOWN},     {"left", LEFT},
-        {"right", RIGHT}, {"ctrl+f5", CTRL_F5},
+        {"right", RIGHT}, {"ctrl+f5", CTRL_F5}, {"alt+escape", ALT_ESCAPE},
     };
     for (const Named& named : kNamed)
         if (name == named.name) return named.word;
@@ -85,7 +87,7 @@ uint16_t word_for_name(const std::string& name) {
         return function_key_word(number);
     }
     if (name.size() == 6 && name.compare(0, 5, "ctrl+") == 0) return ctrl_letter_word(name[5]);
-    if (name.size() == 5 && name.compare(0, 4, "alt+") == 0) return alt_letter_word(name[4]);
+    if (name.size() == 5 && name.compare(0, 4, "alt+") == 0) return alt_key_word(name[4]);
     return 0;
 }
 

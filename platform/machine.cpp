@@ -48,11 +48,18 @@ bool g_shown_enabled = false;
 uint64_t g_shown_text_version = 0;
 
 // Keyboard: the BIOS type-ahead buffer and the second byte of an extended
-// key that the console read has not handed out yet.
+// key that the console read has not handed out yet.  That byte belongs to
+// the console read alone, as DOS keeps it: the BIOS peek of the tick routine
+// never sees it and the tick routine's flush leaves it.
 constexpr int kKeyBufferWords = 15;
 uint16_t g_keys[kKeyBufferWords];
 int g_key_head = 0, g_key_count = 0;
 int g_pending_scan = -1;
+bool g_ignore_repeats = false;  // auto-repeats are dropped until a fresh press
+
+// The window lost its focus since the game last asked (when it wants to know).
+bool g_focus_lost = false;
+bool g_report_focus_loss = true;
 
 // Mouse driver, in picture pixels.
 struct MouseDriver {
@@ -218,8 +225,10 @@ void service_step() {
 
 // ---- Input fed by the backends ----------------------------------------------------
 
-void push_key_word(uint16_t word) {
+void push_key_word(uint16_t word, bool repeat) {
     ++g_deliveries;
+    if (repeat && g_ignore_repeats) return;  // a key held since a screen emptied the keyboard
+    if (!repeat) g_ignore_repeats = false;
     if (g_key_count == kKeyBufferWords) return;  // full: the BIOS drops the key
     g_keys[(g_key_head + g_key_count) % kKeyBufferWords] = word;
     ++g_key_count;
@@ -234,6 +243,11 @@ void host_buttons(uint16_t buttons) {
     ++g_deliveries;
     g_mouse.pressed = static_cast<uint16_t>(g_mouse.pressed | (buttons & ~g_mouse.buttons));
     g_mouse.buttons = buttons;
+}
+
+void host_focus_lost() {
+    ++g_deliveries;
+    g_focus_lost = g_report_focus_loss;
 }
 
 // ---- Output read by the backends ---------------------------------------------------
@@ -290,6 +304,9 @@ bool i_init(const PlatformOptions& options, std::string& error, int& error_code)
     g_shown_mode = -1;
     g_key_head = g_key_count = 0;
     g_pending_scan = -1;
+    g_ignore_repeats = false;
+    g_focus_lost = false;
+    g_report_focus_loss = options.pause_on_focus_loss;
     g_mouse = MouseDriver{};
     reset_text_page();
     set_file_root(options.game_dir);
@@ -392,15 +409,21 @@ void i_mouse_set_ratio(int16_t, int16_t) { service_step(); }
 
 uint16_t i_key_peek() {
     service_step();
-    if (g_pending_scan >= 0) return static_cast<uint16_t>(g_pending_scan << 8);
     return g_key_count > 0 ? g_keys[g_key_head] : 0;
 }
 
 void i_key_flush() {
     service_step();
     g_key_head = g_key_count = 0;
+}
+
+void i_key_discard() {
+    service_step();
+    g_key_head = g_key_count = 0;
     g_pending_scan = -1;
 }
+
+void i_key_ignore_held() { g_ignore_repeats = true; }
 
 uint8_t i_key_read() {
     struct WaitFlag {
@@ -447,6 +470,14 @@ void i_pass_end(bool unchanged) {
     if (reached <= g_now) return;
     g_passes_skipped += (reached - g_now) / length;
     g_now += (reached - g_now) / length * length;
+}
+
+// ---- The window's focus -------------------------------------------------------------------
+
+bool i_take_focus_lost() {
+    bool lost = g_focus_lost;
+    g_focus_lost = false;
+    return lost;
 }
 
 // ---- Timer tick -----------------------------------------------------------------------------

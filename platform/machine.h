@@ -64,12 +64,15 @@ std::unique_ptr<Backend> make_real_backend(const PlatformOptions& options, std::
 
 // ---- What backends feed in -----------------------------------------------------
 
-// A key press (or typematic repeat): a BIOS key word into the 15-word buffer.
-void push_key_word(uint16_t word);
+// A key press, or with `repeat` an auto-repeat of a key held down: a BIOS key
+// word into the 15-word buffer.
+void push_key_word(uint16_t word, bool repeat = false);
 // The host pointer moved to picture pixel (x, y) (may lie outside 0..319/0..199).
 void host_pointer_moved(int x, int y);
 // Button bits: 1 left, 2 right.
 void host_buttons(uint16_t buttons);
+// The game's window lost the focus or was minimised.
+void host_focus_lost();
 
 // ---- What backends read out -------------------------------------------------------
 

@@ -31,6 +31,7 @@ struct PlatformOptions {
     bool fullscreen = false;
     std::string snapshot_path;   // real: SIGUSR1 writes the picture shown to this PNG
     bool skip_idle_passes = true;  // let idle busy-loop passes go by at once (see i_pass_end)
+    bool pause_on_focus_loss = true;  // i_take_focus_lost reports losses (false: never)
 };
 
 // Opens the machine.  Returns false with a message in `error` when it cannot
@@ -93,12 +94,32 @@ void i_mouse_set_ratio(int16_t horizontal, int16_t vertical);
 // ---------------------------------------------------------------------------
 
 // The first waiting key word, left in the buffer; 0 when none is waiting.
+// The second byte of an extended key that the console read has begun is not
+// in the buffer any more: the peek does not see it.
 uint16_t i_key_peek();
-// Empties the type-ahead buffer.
+// Empties the type-ahead buffer.  The second byte of an extended key that
+// the console read has begun stays for the next console read.
 void i_key_flush();
 // Console input without echo: waits for a key and takes one byte of it.  An
 // extended key (character 0) gives 0, and its scan code at the next call.
 uint8_t i_key_read();
+// Empties the whole keyboard for a fresh start: the type-ahead buffer and the
+// second byte of an extended key that the console read has begun.
+void i_key_discard();
+// From now on, auto-repeats of a key held down are dropped before they reach
+// the buffer, until a key is pressed afresh: a key already held when a
+// screen emptied the keyboard must not act on that screen.  Every side tells
+// a repeat from a press (the window's key events, the script's typematic).
+void i_key_ignore_held();
+
+// ---------------------------------------------------------------------------
+// The window's focus
+// ---------------------------------------------------------------------------
+
+// True once for each time since the last call that the game's window lost
+// the focus or was minimised (a scripted "blur" on the headless side); always
+// false when the options turned pause_on_focus_loss off.  Costs no time.
+bool i_take_focus_lost();
 
 // ---------------------------------------------------------------------------
 // Timer tick: the user routine called 1193182 / 65536 times a second

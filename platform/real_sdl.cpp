@@ -188,7 +188,9 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: redraw_ = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: host_focus_lost(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        host_focus_lost();
                         // Buttons let go of elsewhere never come back up here.
                         if (buttons_ != 0) {
                             buttons_ = 0;
@@ -209,7 +211,7 @@ private:
                     pump_soon_ = true;
                 }
                 if (!keys_to_game_) break;
-                for (int i = 0; i < out.count; ++i) push_key_word(out.words[i]);
+                for (int i = 0; i < out.count; ++i) push_key_word(out.words[i], out.repeat);
                 input = input || out.count > 0;
                 break;
             }

@@ -79,6 +79,11 @@ bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std
             if (!want(3)) return fail("expected one file name");
             event.kind = ScriptEvent::SHOT;
             event.file = w[2];
+        } else if (verb == "blur") {
+            // The window loses its focus, as when the player turns to
+            // another window or minimises this one: a level pauses.
+            if (!want(2)) return fail("blur takes nothing");
+            event.kind = ScriptEvent::FOCUS_LOST;
         } else if (verb == "quit") {
             if (!want(2)) return fail("quit takes nothing");
             event.kind = ScriptEvent::QUIT;

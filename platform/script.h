@@ -7,7 +7,7 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { KEY, KEY_DOWN, KEY_UP, MOUSE, PRESS, RELEASE, CLICK, SHOT, QUIT };
+    enum Kind { KEY, KEY_DOWN, KEY_UP, MOUSE, PRESS, RELEASE, CLICK, SHOT, QUIT, FOCUS_LOST };
     uint64_t time_ms = 0;
     Kind kind = KEY;
     uint16_t key_word = 0;   // KEY, KEY_DOWN, KEY_UP

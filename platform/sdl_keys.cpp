@@ -214,7 +214,10 @@ KeyOutput KeyTranslator::feed(const SDL_Event& event) {
         if (down.word != 0) out.words[out.count++] = down.word;
         text_allowed_ = down.text_follows;
         last_scan_ = down.text_follows ? us_scan_code(key.scancode) : 0;
+        last_repeat_ = event.key.repeat != 0;
+        out.repeat = last_repeat_;
     } else if (event.type == SDL_TEXTINPUT && text_allowed_) {
+        out.repeat = last_repeat_;
         // Decode the UTF-8 text; characters beyond ASCII give no key word.
         const auto* p = reinterpret_cast<const unsigned char*>(event.text.text);
         const auto* end = p + sizeof event.text.text;

@@ -34,11 +34,12 @@ struct KeyOutput {
     uint16_t words[kMaxWords] = {};
     int count = 0;
     bool toggle_fullscreen = false;
+    bool repeat = false;  // the words are an auto-repeat of a key held down
 };
 
 // Pairs each key press with the text input that follows it: the text takes the
-// key's scan code, and the text of a Ctrl or Alt combination (which the key
-// press already turned into a word) is dropped.
+// key's scan code and its repeat mark, and the text of a Ctrl or Alt
+// combination (which the key press already turned into a word) is dropped.
 class KeyTranslator {
 public:
     KeyOutput feed(const SDL_Event& event);
@@ -46,6 +47,7 @@ public:
 private:
     uint8_t last_scan_ = 0;     // US scan code of the last printable key pressed
     bool text_allowed_ = true;  // false after a Ctrl/Alt combination until the next key
+    bool last_repeat_ = false;  // the last key press was an auto-repeat: so is its text
 };
 
 }  // namespace sdl_keys

@@ -10,6 +10,14 @@
 
 SoftPointer soft_pointer;
 
+namespace {
+
+constexpr uint8_t KEY_ENTER = 13;
+constexpr uint8_t SCAN_RIGHT = 77, SCAN_LEFT = 75, SCAN_DOWN = 80, SCAN_UP = 72;
+constexpr uint16_t STEER_PASSES = 200;
+
+}  // namespace
+
 void reset_pointer() {
     std::memset(&soft_pointer, 0, sizeof soft_pointer);
     soft_pointer.right_limit = BOARD_RIGHT_LIMIT;
@@ -74,4 +82,37 @@ void restore_pointer_background() {
         for (int j = 0; j < p.drawn_width; ++j)
             VideoMemory[(p.drawn_y + i) * SCREEN_WIDTH + p.drawn_x + j] =
                 p.pointer_background[i * POINTER_WIDTH + j];
+}
+
+void steer_pointer() {
+    if (game.key_extended != 1) return;
+    int16_t dx = 0, dy = 0;
+    switch (game.key_code) {
+        case SCAN_RIGHT: dx = 1; break;
+        case SCAN_LEFT: dx = -1; break;
+        case SCAN_DOWN: dy = 1; break;
+        case SCAN_UP:
+            if (game.pointer_y > 0) dy = -1;
+            break;
+        default: break;
+    }
+    if (dx == 0 && dy == 0) {
+        game.arrow_repeat = 0;
+        return;
+    }
+    if (++game.arrow_repeat == STEER_PASSES) {
+        game.arrow_repeat = 0;
+        set_mouse_position(static_cast<int16_t>(game.pointer_x + dx), static_cast<int16_t>(game.pointer_y + dy));
+    }
+}
+
+void enter_as_click() {
+    if (game.key_code == KEY_ENTER) {
+        if (game.enter_latch == 0) {
+            game.mouse_buttons = 1;
+            game.enter_latch = 1;
+        }
+    } else {
+        game.enter_latch = 0;
+    }
 }

@@ -32,6 +32,14 @@ void set_mouse_position(int16_t x, int16_t y);
 void draw_pointer();
 void restore_pointer_background();
 
+// The keyboard as a mouse, from the key the tick routine last sampled into
+// the game record (in a level and at the retry prompt).  Steering: while an
+// arrow key's code is there the pointer moves one pixel every 200 calls.
+void steer_pointer();
+// Enter clicks: the first call that sees its code sets the button word to 1,
+// once for each appearance of the code.  Call after read_mouse.
+void enter_as_click();
+
 // Reads the configuration byte of "pelorix.cfg" into game.halve_mouse_x.
 void read_configuration();
 

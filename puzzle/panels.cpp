@@ -65,6 +65,12 @@ int16_t ask_retry() {
     soft_pointer.bottom_limit = 116;
     set_mouse_position(150, 80);
     game.mouse_buttons = 0;
+    // The keyboard steers as in a level: the driver leaves the tick routine
+    // on, so the key it samples arrives in the game record.  A key left from
+    // the level acts on nothing here.
+    game.key_code = 0;
+    game.arrow_repeat = 0;
+    game.enter_latch = 0;
 
     int16_t answer = 0;
     for (;;) {
@@ -79,7 +85,9 @@ int16_t ask_retry() {
             }
         }
         follow_pointer();
+        steer_pointer();
         read_prompt_mouse();
+        enter_as_click();
     }
     hide_pointer();
     restore_panel(82);

@@ -14,8 +14,9 @@ constexpr int PANEL_X = 90, PANEL_Y = 50;
 void draw_panel(const uint8_t* image, int rows);
 void restore_panel(int rows);
 
-// Time ran out: asks with the mouse whether to play the level again.
-// 1 for yes, 0 for no.
+// Time ran out: asks whether to play the level again, with the mouse, or
+// with the arrow keys and Enter sampled by the tick routine (which the
+// driver leaves on, its clock stopped).  1 for yes, 0 for no.
 int16_t ask_retry();
 // Shows the pause panel until the space bar is pressed.  Always 0.
 int16_t pause_game();

@@ -93,6 +93,8 @@ void enter_high_score_name(int place) {
             if (n == 0) std::memcpy(name, kNoName, sizeof kNoName);
             return;
         }
+        // Capital letters are taken as small ones (the PC dropped them).
+        if (code >= 'A' && code <= 'Z') code = static_cast<uint8_t>(code - 'A' + 'a');
         if (code == 8) {
             if (n > 0) {
                 --n;
@@ -111,6 +113,12 @@ void enter_high_score_name(int place) {
 }
 
 void run_high_score_screen() {
+    // The keyboard is emptied as the screen opens, as the title's is: keys
+    // typed at the retry prompt or in the level are not a name, and a key
+    // still held does not close the table by its auto-repeats.  (On the PC
+    // the name entry took whatever was waiting.)
+    i_key_discard();
+    i_key_ignore_held();
     std::memcpy(g_saved_palette, CurrentPalette, sizeof g_saved_palette);
     read_data_file("data\\highfnt.fnt", HighScoreFont, sizeof HighScoreFont);
     read_data_file("data\\highwin.bob", HighScoreWindowImage, sizeof HighScoreWindowImage);

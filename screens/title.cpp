@@ -22,7 +22,12 @@ int g_password_length = 0;  // characters typed in the current password entry
 }  // namespace
 
 void open_title_picture() {
-    while (i_key_peek() != 0) i_key_read();
+    // Keys pressed before the screen are thrown away, with the second byte
+    // of an extended key that a console read began.  A key still held from
+    // the screen before (the Escape that left a level) does not act here by
+    // its auto-repeats: on the PC they arrived and counted.
+    i_key_discard();
+    i_key_ignore_held();
     set_graphics_mode();
     screen_off();
     load_title_picture();
@@ -109,6 +114,9 @@ void read_password() {
             continue;
         }
         if (code == 13) break;
+        // Capital letters count as small ones (the PC dropped them): the
+        // words are in small letters, and Caps Lock must not hide that.
+        if (code >= 'A' && code <= 'Z') code = static_cast<uint8_t>(code - 'A' + 'a');
         if (code == 8) {
             if (g_password_length > 0) {
                 --g_password_length;

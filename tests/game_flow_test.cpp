@@ -317,9 +317,9 @@ TEST(GameFlow, NewHighScoreIsNamedAndSaved) {
     std::vector<uint8_t> file = dir.read("data/high.lst");
     ASSERT_EQ(file.size(), 225u);
     std::vector<uint8_t> want(225, 0);
-    // "a"; "B" dropped; "7" typed and erased; "c"; a blank; then the blanks
-    // that were there.
-    std::memcpy(want.data(), "ac                  ", 20);
+    // "a"; "B" taken as "b"; "7" typed and erased; "c"; a blank; then the
+    // blanks that were there.
+    std::memcpy(want.data(), "abc                 ", 20);
     for (int i = 0; i < 4; ++i) want[static_cast<size_t>(21 + i)] = static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
     EXPECT_EQ(file, want);
 }

@@ -80,7 +80,7 @@ TEST(Keyboard, BufferPeekFlushAndExtendedKeys) {
 
     machine::push_key_word(keymap::function_key_word(1));
     EXPECT_EQ(i_key_read(), 0);
-    EXPECT_EQ(i_key_peek(), 59 << 8);  // its scan code is still waiting
+    EXPECT_EQ(i_key_peek(), 0);   // its scan code waits for the console read alone
     EXPECT_EQ(i_key_read(), 59);
     machine::push_key_word(keymap::SPACE);
     machine::push_key_word(keymap::ENTER);

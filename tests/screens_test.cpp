@@ -77,7 +77,7 @@ TEST_F(Screens, PasswordEntryRules) {
         {"enter", ""},
         {"a b c backspace enter", "ab"},
         {"backspace backspace x enter", "x"},
-        {"A 1 ! escape f1 q enter", "q"},
+        {"A 1 ! escape f1 q enter", "aq"},  // a capital counts as a small letter
         {"a b c d e f g h i j k l m n o enter", "abcdefghijklm"},
         {"a b c d e f g h i j k l m n backspace z enter", "abcdefghijklz"},
         {"s space enter", "s "},
@@ -156,7 +156,8 @@ TEST_F(Screens, NoticeShowsTheWordCentredAndPutsTheScreenBack) {
     show_password_notice();
     EXPECT_EQ(during[320 * 106 + 112], 1 + (PasswordTable[3][0] - 'a'));
     EXPECT_EQ(during[320 * 106 + 207], 1 + (PasswordTable[3][11] - 'a'));
-    EXPECT_EQ(i_key_peek(), 59 << 8);
+    EXPECT_EQ(i_key_peek(), 0);    // not a key for the tick routine ...
+    EXPECT_EQ(i_key_read(), 59);  // ... but for the next console read
 
     // No notice between, and none at the password's own first level.
     game.level_index = 7;
@@ -217,8 +218,9 @@ TEST_F(Screens, NameEntryRulesAndOddStoredEntries) {
     run_high_score_screen();
     std::vector<uint8_t> saved = dir_.read("data/high.lst");
     ASSERT_EQ(saved.size(), 225u);
-    // Place 1 (score -3) took it: "1 b" and then x up to 20 characters.
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(saved.data()) + 25, 20), "1 bxxxxxxxxxxxxxxxxx");
+    // Place 1 (score -3) took it: "a1 b" (the capital taken as a small
+    // letter) and then x up to 20 characters.
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(saved.data()) + 25, 20), "a1 bxxxxxxxxxxxxxxxx");
     EXPECT_EQ(saved[25 + 20], 0);
     // The odd entry drew blanks for its characters and 9999 for its score
     // (the screen loaded the real font).
@@ -231,9 +233,10 @@ TEST_F(Screens, NameEntryRulesAndOddStoredEntries) {
     EXPECT_TRUE(glyph_at(36, 67 + 8 * 20, 94));
     EXPECT_TRUE(glyph_at(35, 242, 94));
     EXPECT_TRUE(glyph_at(35, 266, 94));
-    EXPECT_TRUE(glyph_at(27, 67, 106));   // the new name: "1 b..."
-    EXPECT_TRUE(glyph_at(36, 75, 106));
-    EXPECT_TRUE(glyph_at(1, 83, 106));
+    EXPECT_TRUE(glyph_at(0, 67, 106));    // the new name: "a1 b..."
+    EXPECT_TRUE(glyph_at(27, 75, 106));
+    EXPECT_TRUE(glyph_at(36, 83, 106));
+    EXPECT_TRUE(glyph_at(1, 91, 106));
 }
 
 TEST_F(Screens, FailedWriteKeepsTheOldTable) {
@@ -256,8 +259,8 @@ TEST_F(Screens, FinaleEndsOnAnyKeyButNotOnEarlierOnes) {
     run_finale_screen();
     EXPECT_GE(i_now_ns(), 1'000'000'000u);  // the early "a" was thrown away
     EXPECT_LT(i_now_ns(), 1'300'000'000u);
-    EXPECT_EQ(i_key_peek(), 59 << 8);       // F1's scan code is left over
-    // The title empties the keyboard: F1 chooses nothing there.
+    EXPECT_EQ(i_key_peek(), 0);  // F1's scan code waits for a console read
+    // The title empties the keyboard, that byte included: F1 chooses nothing there.
     EXPECT_EQ(run_title_screen(), 27);
 }
 
