@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "display/assets.h"
 #include "game/driver.h"
 #include "game/reset.h"
 #include "platform/platform.h"
@@ -46,6 +47,10 @@ void run(const char* name, const std::string& game_dir, const std::string& scrip
 
 int main(int argc, char** argv) {
     const std::string game_dir = argc > 1 ? argv[1] : PELORIX_GAME_DIR;
+    if (std::string problem = check_data_files(game_dir); !problem.empty()) {
+        std::fprintf(stderr, "headless_speed_bench: %s\n", problem.c_str());
+        return 1;
+    }
 
     run("title_24h", game_dir, "86400000 quit\n", 86'400'000);
 

@@ -39,9 +39,11 @@ void scroll_text_window() {
     for (int step = 0; step < 10; ++step) {
         wait_retrace_start();
         // Row 198 is never written: it repeats into the rows below the text.
+        // (Two rows of the window never overlap: a copy of fixed size, which
+        // the compiler does in place.)
         for (int row = TEXT_WINDOW_TOP; row < TEXT_WINDOW_BOTTOM; ++row)
-            std::memmove(VideoMemory + row * SCREEN_WIDTH + TEXT_WINDOW_LEFT,
-                         VideoMemory + (row + 1) * SCREEN_WIDTH + TEXT_WINDOW_LEFT, width);
+            std::memcpy(VideoMemory + row * SCREEN_WIDTH + TEXT_WINDOW_LEFT,
+                        VideoMemory + (row + 1) * SCREEN_WIDTH + TEXT_WINDOW_LEFT, width);
     }
 }
 

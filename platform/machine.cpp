@@ -197,17 +197,25 @@ void default_dac(uint8_t* dac) {
 
 // ---- Clock arithmetic ---------------------------------------------------------
 
+// The busy loops ask for these constantly: 64-bit arithmetic while the
+// products fit (the first 200 days), 128-bit after.
 uint64_t tick_time_ns(uint64_t k) {
-    return static_cast<uint64_t>(static_cast<Wide>(k) * 65536u * 1'000'000'000u / 1'193'182u);
+    // k * 65536 * 10^9 / 1193182, split so that nothing overflows: with
+    // k * 65536 = q * 1193182 + r it is q * 10^9 + r * 10^9 / 1193182.
+    if (k >= (uint64_t{1} << 47)) return static_cast<uint64_t>(static_cast<Wide>(k) * 65536u * 1'000'000'000u / 1'193'182u);
+    const uint64_t a = k * 65536u;
+    return a / 1'193'182u * 1'000'000'000u + a % 1'193'182u * 1'000'000'000u / 1'193'182u;
 }
 
 uint64_t retrace_start_ns(uint64_t n) {
     // 800 * 449 pixel clocks of 1 / 25 175 000 s: 14 368 000 000 / 1007 ns.
+    if (n < 1'000'000'000u) return n * 14'368'000'000u / 1007u;
     return static_cast<uint64_t>(static_cast<Wide>(n) * 14'368'000'000u / 1007u);
 }
 
 uint64_t frame_index_at(uint64_t t) {
-    uint64_t n = static_cast<uint64_t>(static_cast<Wide>(t) * 1007u / 14'368'000'000u);
+    uint64_t n = t < 10'000'000'000'000'000u ? t * 1007u / 14'368'000'000u
+                                              : static_cast<uint64_t>(static_cast<Wide>(t) * 1007u / 14'368'000'000u);
     while (retrace_start_ns(n + 1) <= t) ++n;
     while (n > 0 && retrace_start_ns(n) > t) --n;
     return n;
