@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,15 @@ std::string executable_dir() {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return ".";
     return self.parent_path().string();
+}
+
+// "WIDTHxHEIGHT" and nothing else.
+bool parse_size(const std::string& text, int& width, int& height) {
+    const char* end = text.data() + text.size();
+    auto [x, first] = std::from_chars(text.data(), end, width);
+    if (first != std::errc() || x == end || *x != 'x') return false;
+    auto [rest, second] = std::from_chars(x + 1, end, height);
+    return second == std::errc() && rest == end;
 }
 
 }  // namespace
@@ -41,10 +51,19 @@ int main(int argc, char** argv) {
                    "Directory holding data/ and pelorix.cfg (default: the executable's folder)");
     app.add_option("--snapshot-file", options.snapshot_path,
                    "Write the picture shown to this PNG file on SIGUSR1");
-    CLI11_PARSE(app, argc, argv);
+    app.set_version_flag("--version", PELORIX_VERSION, "Print the version and exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& success) {
+        return app.exit(success);  // --help, --version
+    } catch (const CLI::ParseError& error) {
+        // A usage error is one line and exit code 2, whatever the option.
+        std::fprintf(stderr, "pelorix: %s (see pelorix --help)\n", error.what());
+        return 2;
+    }
 
-    if (std::sscanf(window.c_str(), "%dx%d", &options.window_width, &options.window_height) != 2 ||
-        options.window_width < 320 || options.window_height < 200) {
+    if (!parse_size(window, options.window_width, options.window_height) || options.window_width < 320 ||
+        options.window_height < 200) {
         std::fprintf(stderr, "pelorix: --window wants WIDTHxHEIGHT, at least 320x200\n");
         return 2;
     }

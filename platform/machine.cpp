@@ -268,6 +268,7 @@ bool i_init(const PlatformOptions& options, std::string& error, int& error_code)
     g_mouse = MouseDriver{};
     reset_text_page();
     set_file_root(options.game_dir);
+    ignore_file_size_signal();
     return true;
 }
 

@@ -122,11 +122,18 @@ void i_delay_ms(unsigned ms);
 // ---------------------------------------------------------------------------
 // Files.  Names are the game's own ("data\screen.raw"), relative to the game
 // directory; a name that climbs out of it ("..", an absolute path) is refused.
+// Only regular files are opened: a FIFO, device or directory under a game
+// file's name fails at once, as a file that cannot be read.
 // ---------------------------------------------------------------------------
 
 int i_file_open_read(const char* name);     // handle, or -1
-int i_file_create(const char* name);        // write-only, truncated; -1 on failure
-int i_file_create_private(const char* name);  // as above, never through a symbolic link
+// The game's private file (the screen save of the shell escape): created
+// only if nothing but a stale file of this user's is under the name, never
+// through a link; -1 on failure.
+int i_file_create_private(const char* name);
+// Opens for reading the very file that i_file_create_private made under this
+// name, or -1 (it is gone, or something else now stands in its place).
+int i_file_open_private(const char* name);
 long i_file_read(int handle, void* buffer, size_t count);   // bytes read, -1 on error
 long i_file_write(int handle, const void* buffer, size_t count);
 void i_file_close(int handle);
@@ -136,7 +143,13 @@ bool i_file_delete(const char* name);
 void i_file_discard(const char* name);
 // Writes a whole file so that either the old or the new contents survive any
 // failure: a temporary file in the same directory, flushed, renamed over it.
+// The new file keeps the old one's permission bits.
 bool i_file_replace(const char* name, const void* data, size_t count);
+// After a file call that failed: why, in words, with the host's name of the
+// file ("/home/a/high.lst: Permission denied"); "" after one that succeeded.
+std::string i_file_error();
+// After a failed open: true when the file simply does not exist.
+bool i_file_was_missing();
 
 // ---------------------------------------------------------------------------
 // Console and processes
@@ -147,6 +160,9 @@ void i_console_write(const char* text);
 // Runs the player's command shell interactively and waits for it to end.
 // Returns false at once when no shell can run (no terminal).
 bool i_run_shell();
+// A message for the player outside the game's picture: one line on standard
+// error (a browser: its console).  "pelorix: " goes in front.
+void i_warn(const char* text);
 
 // ---------------------------------------------------------------------------
 // Clock, for the port's own use and for tests

@@ -10,6 +10,7 @@
 // are presented by the machine only when the picture changed, without vsync,
 // so that presenting never holds up the game's own timing.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -255,11 +256,17 @@ private:
         input = true;
     }
 
-    // Written under another name and renamed, so a reader never sees half a file.
+    // Written under another name and renamed, so a reader never sees half a
+    // file.  The temporary is made afresh (a link planted under its name is
+    // removed, not followed), and the rename replaces a link at the final
+    // name rather than writing through it.
     void write_snapshot() {
         const std::string temporary = snapshot_path_ + ".part";
-        if (write_png_rgb(temporary, SCREEN_WIDTH, SCREEN_HEIGHT, shown_rgb_.data()))
+        unlink(temporary.c_str());
+        if (write_png_rgb(temporary, SCREEN_WIDTH, SCREEN_HEIGHT, shown_rgb_.data(), PngCreate::NEW_ONLY))
             std::rename(temporary.c_str(), snapshot_path_.c_str());
+        else
+            unlink(temporary.c_str());
     }
 
     std::unique_ptr<SdlScreen> screen_;

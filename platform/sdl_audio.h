@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sdl_tone.h"
 
@@ -25,6 +26,7 @@ public:
     uint64_t late_changes() const { return stream_.late_changes(); }
 
 private:
+    void open_device(std::string& problem);
     static void SDLCALL fill(void* self, Uint8* bytes, int length);
 
     uint64_t origin_ns_;
