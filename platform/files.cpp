@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string g_root = ".";
+FilePlaces g_places{".", "", ""};
 std::string g_error;        // the last failure in words, "" after a success
 bool g_missing = false;     // ... and whether it was a file that does not exist
 
@@ -94,6 +94,13 @@ int keep_if_regular(int fd, const std::string& path) {
     return fd;
 }
 
+// Makes the folders above `path` that are missing, for the player only (the
+// per-user folders are made on the first save).
+void make_parent_folders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
 // The permission bits a new file gets: read and write for all, less the
 // process's umask (read without changing it for long).
 mode_t new_file_mode() {
@@ -124,7 +131,30 @@ void remove_leftovers(const std::string& path) {
 
 }  // namespace
 
-void set_file_root(const std::string& root) { g_root = root.empty() ? "." : root; }
+void set_file_root(const std::string& root) { set_file_places(one_directory_places(root.empty() ? "." : root)); }
+
+void set_file_places(const FilePlaces& places) {
+    g_places = places;
+    if (g_places.game_dir.empty()) g_places.game_dir = ".";
+    g_private.clear();
+    if (g_places.user_dir.empty()) return;
+    // An earlier version kept the table in the game directory: take it along
+    // once.  Only a regular file, and only while the player has no table.
+    const std::string table = g_places.user_dir + "/high.lst";
+    struct stat st {};
+    if (lstat(table.c_str(), &st) == 0 || errno != ENOENT) return;
+    const std::string old_table = g_places.game_dir + "/data/high.lst";
+    int fd = open(old_table.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    char bytes[4096];
+    long got = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        got = transfer(sizeof bytes, [&](size_t done) { return read(fd, bytes + done, sizeof bytes - done); });
+    close(fd);
+    std::string error;
+    if (got > 0 && !replace_host_file(table, bytes, static_cast<size_t>(got), error))
+        i_warn(("cannot copy the old high-score table: " + error).c_str());
+}
 
 void ignore_file_size_signal() {
     // Past a file-size limit a write fails with EFBIG like any failed write;
@@ -146,7 +176,16 @@ std::string host_path(const char* name) {
         if (relative.compare(start, end - start, "..") == 0 && end - start == 2) return "";
         start = end + 1;
     }
-    return g_root + "/" + relative;
+    if (!g_places.user_dir.empty()) {
+        if (relative == "data/high.lst") return g_places.user_dir + "/high.lst";
+        if (relative == "pelorix.tmp") return g_places.user_dir + "/pelorix.tmp";
+        if (relative == "pelorix.cfg" && !g_places.config_dir.empty()) {
+            const std::string mine = g_places.config_dir + "/pelorix.cfg";
+            struct stat st {};
+            if (lstat(mine.c_str(), &st) == 0) return mine;
+        }
+    }
+    return g_places.game_dir + "/" + relative;
 }
 
 std::string i_file_error() { return g_error; }
@@ -176,6 +215,7 @@ int i_file_create_private(const char* name) {
         failed(name, "not a name inside the game directory");
         return -1;
     }
+    make_parent_folders(path);
     // A stale file of ours (a run that was killed in the shell) goes first;
     // anything else under the name (a link, a FIFO, another user's file) is
     // left alone, and the exclusive create below then fails.
@@ -257,13 +297,8 @@ void i_file_discard(const char* name) {
     if (!path.empty()) unlink(path.c_str());
 }
 
-bool i_file_replace(const char* name, const void* data, size_t count) {
-    step();
-    std::string path = host_path(name);
-    if (path.empty()) {
-        failed(name, "not a name inside the game directory");
-        return false;
-    }
+bool replace_host_file(const std::string& path, const void* data, size_t count, std::string& error_text) {
+    make_parent_folders(path);
     remove_leftovers(path);
     // The new file keeps the old one's permission bits; a first one gets the
     // usual bits of a new file.
@@ -275,7 +310,7 @@ bool i_file_replace(const char* name, const void* data, size_t count) {
     temp_name.insert(temp_name.end(), suffix, suffix + sizeof suffix);
     int fd = mkstemp(temp_name.data());
     if (fd < 0) {
-        failed_errno(path);
+        error_text = path + ": " + std::strerror(errno);
         return false;
     }
     const auto* bytes = static_cast<const char*>(data);
@@ -289,7 +324,7 @@ bool i_file_replace(const char* name, const void* data, size_t count) {
     if (error == 0 && rename(temp_name.data(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         unlink(temp_name.data());
-        failed(path, std::strerror(error));
+        error_text = path + ": " + std::strerror(error);
         return false;
     }
     // Make the rename itself durable.
@@ -297,6 +332,22 @@ bool i_file_replace(const char* name, const void* data, size_t count) {
     if (dir_fd >= 0) {
         fsync(dir_fd);
         close(dir_fd);
+    }
+    return true;
+}
+
+bool i_file_replace(const char* name, const void* data, size_t count) {
+    step();
+    std::string path = host_path(name);
+    if (path.empty()) {
+        failed(name, "not a name inside the game directory");
+        return false;
+    }
+    std::string error;
+    if (!replace_host_file(path, data, count, error)) {
+        g_error = error;
+        g_missing = false;
+        return false;
     }
     succeeded();
     return true;

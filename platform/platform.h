@@ -20,15 +20,31 @@
 // Start and stop
 // ---------------------------------------------------------------------------
 
+// How the picture fills the window: `sharp` enlarges by whole multiples and
+// then smoothly the rest of the way to the largest 4:3 rectangle; `integer`
+// shows only the whole-multiple size (320k x 240k), black around it;
+// `smooth` scales smoothly in one step.
+enum class ScaleMode { SHARP, INTEGER, SMOOTH };
+
 struct PlatformOptions {
     bool headless = false;
     std::string script_path;     // headless: the input script file ("" = no events)
     std::string script_text;     // headless: the script itself (used when script_path is "")
-    std::string game_dir;        // directory that holds "data" and "pelorix.cfg"
-    std::string start_dir;       // directory the program was started from (screenshots)
-    int window_width = 960;      // real: initial client size
+    std::string game_dir;        // directory that holds "data" (and pelorix.cfg when config_dir has none)
+    std::string user_dir;        // the player's files: high.lst, pelorix.tmp, screenshots ("" = game_dir)
+    std::string config_dir;      // pelorix.cfg looked for here first ("" = only game_dir)
+    std::string start_dir;       // directory the program was started from (script shots, snapshots)
+    // The port's settings (remembered in settings.ini between runs).
+    int window_width = 960;      // real: client size
     int window_height = 720;
+    bool window_placed = false;  // real: window_x, window_y hold a position (else centred)
+    int window_x = 0;
+    int window_y = 0;
     bool fullscreen = false;
+    ScaleMode scale = ScaleMode::SHARP;
+    bool mute = false;
+    int volume = 100;            // 0..100
+    bool pause_on_focus_loss = true;  // a level pauses when the window loses focus
     std::string snapshot_path;   // real: SIGUSR1 writes the picture shown to this PNG
 };
 
@@ -36,6 +52,10 @@ struct PlatformOptions {
 // (no display, a malformed script).  `error_code` is the exit code to use.
 bool i_init(const PlatformOptions& options, std::string& error, int& error_code);
 void i_shutdown();
+// The port's settings as the player has left them (window size and place,
+// fullscreen, scaling, mute, volume): `options` as given to i_init, with
+// what changed since.  Call before i_shutdown.
+void i_port_state(PlatformOptions& options);
 
 // Ends the program with an exit code.  Never returns: it throws
 // PlatformExit, which the entry point catches after the stack has unwound.

@@ -86,5 +86,10 @@ void SDLCALL SdlSpeaker::fill(void* self, Uint8* bytes, int length) {
     auto* speaker = static_cast<SdlSpeaker*>(self);
     uint64_t now = sdl_clock::monotonic_ns();
     uint64_t real = now > speaker->origin_ns_ ? now - speaker->origin_ns_ : 0;
-    speaker->stream_.render(reinterpret_cast<int16_t*>(bytes), length / 2, real);
+    auto* samples = reinterpret_cast<int16_t*>(bytes);
+    speaker->stream_.render(samples, length / 2, real);
+    // The volume scales what the stream made; the stream's timing is untouched.
+    const int volume = speaker->volume_.load(std::memory_order_relaxed);
+    if (volume < 100)
+        for (int i = 0; i < length / 2; ++i) samples[i] = static_cast<int16_t>(samples[i] * volume / 100);
 }

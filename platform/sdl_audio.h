@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
     void change(uint64_t t_ns, unsigned hz);
+    // Loudness 0..100 (0: silent), for mute and the volume keys.
+    void set_volume(int percent) { volume_.store(percent, std::memory_order_relaxed); }
     bool has_device() const { return device_ != 0; }
     uint64_t late_changes() const { return stream_.late_changes(); }
 
@@ -32,4 +35,5 @@ private:
     uint64_t origin_ns_;
     ToneStream stream_{kLatencyNs};
     SDL_AudioDeviceID device_ = 0;
+    std::atomic<int> volume_{100};
 };
