@@ -32,23 +32,9 @@ fresh_game() {
   chown -R "$owner" "$work/game"
 }
 
-# A game that scores: level 0 solved by its stored solution, level 1 left to
-# time out, "no" at the retry prompt, the name "n" typed into the table.
-solution=$(awk '/^level 0 /{found=1} found && /^solution/{sub(/^solution /, ""); print; exit}' \
-  "$source_dir/content/levels/levels.txt")
-{
-  echo "500 key f1"
-  t=2000
-  for cell in $solution; do
-    c=$(( $(printf '%d' "'${cell:0:1}") - 97 )); r=${cell:1}
-    echo "$t click $((24 + 16 * c)) $((24 + 16 * r))"; t=$((t + 250))
-  done
-  echo "1000000 click 188 105"
-  echo "1002000 key n"
-  echo "1002100 key enter"
-  echo "1003000 key space"
-  echo "1005000 key escape"
-} > "$work/score.txt"
+# A game that scores and saves the name "n".
+source "$(dirname "$0")/scoring_game.sh"
+write_scoring_game "$work/score.txt" "$source_dir" n
 chmod 644 "$work/score.txt"
 
 # First as it should go: the table is written with the name.
