@@ -2,6 +2,7 @@
 #include "platform/screenshot.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,17 +39,28 @@ std::string save_screenshot(const uint8_t* rgb, const std::string& folder, std::
     for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
         mkdir(folder.substr(0, slash).c_str(), 0700);
     mkdir(folder.c_str(), 0700);
+    // Written whole under a temporary name, then linked to the first free
+    // number: a reader never sees half a picture, and link() never replaces
+    // what is there.
     const std::vector<uint8_t> picture = enlarge_for_screenshot(rgb);
-    for (int n = 1; n <= 9999; ++n) {
+    const std::string temporary = folder + "/pelorix-shot.part";
+    unlink(temporary.c_str());
+    if (!write_png_rgb(temporary, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, picture.data(), PngCreate::NEW_ONLY, &error)) {
+        unlink(temporary.c_str());
+        return "";
+    }
+    std::string saved;
+    for (int n = 1; n <= 9999 && saved.empty(); ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "/pelorix-%04d.png", n);
         const std::string path = folder + name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0) continue;
-        if (write_png_rgb(path, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, picture.data(), PngCreate::NEW_ONLY, &error))
-            return path;
-        if (errno != EEXIST) return "";
+        if (link(temporary.c_str(), path.c_str()) == 0)
+            saved = path;
+        else if (errno != EEXIST)
+            error = path + ": " + std::strerror(errno);
+        if (!error.empty()) break;
     }
-    error = folder + ": every name from pelorix-0001.png to pelorix-9999.png is taken";
-    return "";
+    unlink(temporary.c_str());
+    if (saved.empty() && error.empty()) error = folder + ": every name from pelorix-0001.png to pelorix-9999.png is taken";
+    return saved;
 }

@@ -13,6 +13,7 @@ constexpr int SCREENSHOT_WIDTH = 1280, SCREENSHOT_HEIGHT = 960;
 std::vector<uint8_t> enlarge_for_screenshot(const uint8_t* rgb);
 
 // Writes the enlarged picture as the first free "pelorix-NNNN.png" in
-// `folder` (made when missing), never over a file or through a link.
+// `folder` (made when missing), never over a file or through a link; the
+// file appears whole.
 // Returns its path, or "" with the reason in `error`.
 std::string save_screenshot(const uint8_t* rgb, const std::string& folder, std::string& error);
