@@ -27,7 +27,7 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/games/pelorix usr/share/pelorix/data/level.lst usr/share/man/man6/pelorix.6 \
+for file in usr/games/pelorix usr/share/pelorix/data/level.lst usr/share/man/man6/pelorix.6.gz \
   usr/share/applications/pelorix.desktop usr/share/metainfo/pelorix.metainfo.xml; do
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
@@ -38,7 +38,7 @@ done
 desktop-file-validate "$root/usr/share/applications/pelorix.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/pelorix.metainfo.xml" > "$work/as.log" 2>&1 \
   || fail "metainfo: $(cat "$work/as.log")"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/pelorix.6" 2>&1 > /dev/null)
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/pelorix.6.gz" 2>&1 > /dev/null)
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 
 # Played from the unpacked tree, started from elsewhere, with the player's
