@@ -1,6 +1,7 @@
 // Shell escape.
 #include "game/shell_escape.h"
 
+#include <cstring>
 #include <exception>
 
 #include "display/vga.h"
@@ -11,6 +12,13 @@
 namespace {
 
 constexpr char kSaveFile[] = "pelorix.tmp";
+
+// The same picture and palette, kept in memory too: when the save file
+// cannot be written (a read-only directory) or what stands under its name on
+// return is not the file written, the screen comes back from here instead of
+// black.
+uint8_t g_saved_palette[PALETTE_BYTES];
+uint8_t g_saved_screen[SCREEN_BYTES];
 
 // Should the program end while the shell runs (the window closed), the save
 // file goes with it.
@@ -27,9 +35,11 @@ void shell_escape() {
     hide_pointer();
 
     // The palette and the picture (without the pointer) wait in a file while
-    // the shell runs.  It is created without following a link planted under
-    // its name.
+    // the shell runs.  It is created afresh, never through a link planted
+    // under its name.
     SaveFileGuard guard;
+    std::memcpy(g_saved_palette, CurrentPalette, sizeof g_saved_palette);
+    std::memcpy(g_saved_screen, VideoMemory, sizeof g_saved_screen);
     int handle = i_file_create_private(kSaveFile);
     i_file_write(handle, CurrentPalette, sizeof CurrentPalette);
     i_file_write(handle, VideoMemory, SCREEN_BYTES);
@@ -44,14 +54,17 @@ void shell_escape() {
 
     set_graphics_mode();
     screen_off();
-    // Should the file be gone, the palette in memory goes back as it is and
-    // the picture stays as the mode set left it.
-    handle = i_file_open_read(kSaveFile);
-    i_file_read(handle, CurrentPalette, sizeof CurrentPalette);
+    // Only the very file written is read back: a link, a hard link or a FIFO
+    // put in its place meanwhile feeds nothing in.  Whatever is not read
+    // whole from it comes from the copy in memory.
+    handle = i_file_open_private(kSaveFile);
+    if (i_file_read(handle, CurrentPalette, sizeof CurrentPalette) != static_cast<long>(sizeof CurrentPalette))
+        std::memcpy(CurrentPalette, g_saved_palette, sizeof CurrentPalette);
     load_palette();
-    i_file_read(handle, VideoMemory, SCREEN_BYTES);
+    if (i_file_read(handle, VideoMemory, SCREEN_BYTES) != SCREEN_BYTES)
+        std::memcpy(VideoMemory, g_saved_screen, SCREEN_BYTES);
     i_file_close(handle);
-    i_file_delete(kSaveFile);
+    if (handle >= 0) i_file_delete(kSaveFile);
     screen_on();
     show_pointer();
     install_tick_handler();

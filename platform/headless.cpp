@@ -3,9 +3,13 @@
 // same script gives the same frames and files, byte for byte.
 #include "platform/headless.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
-#include <sstream>
 
 #include "platform/machine.h"
 #include "platform/png_write.h"
@@ -127,7 +131,12 @@ private:
         render_rgb(rgb);
         std::string path = file;
         if (!file.empty() && file[0] != '/' && !start_dir_.empty()) path = start_dir_ + "/" + file;
-        write_png_rgb(path, SCREEN_WIDTH, SCREEN_HEIGHT, rgb);
+        // A picture the script asked for and did not get fails the run.
+        std::string error;
+        if (!write_png_rgb(path, SCREEN_WIDTH, SCREEN_HEIGHT, rgb, PngCreate::REPLACE, &error)) {
+            i_warn(("cannot write the screenshot " + error).c_str());
+            i_exit(1);
+        }
     }
 
     std::multimap<uint64_t, Action> queue_;  // in time order, then in script order
@@ -137,21 +146,43 @@ private:
     std::string start_dir_;
 };
 
+// Reads a whole script file: a regular file only (a directory, /dev/zero or
+// a FIFO is refused, never read forever), at most kMaxScriptBytes.
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+    constexpr off_t kMaxScriptBytes = 64 << 20;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    const char* why = nullptr;
+    if (fd < 0 || fstat(fd, &st) != 0) why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+    else if (st.st_size > kMaxScriptBytes) why = "larger than 64 MiB";
+    if (why == nullptr) {
+        text.assign(static_cast<size_t>(st.st_size), '\0');
+        size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != text.size()) why = "cannot read it whole";
+    }
+    if (fd >= 0) close(fd);
+    if (why != nullptr) {
+        error = "cannot read the script \"" + path + "\": " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_headless_backend(const PlatformOptions& options, std::string& error,
                                                int& error_code) {
     std::string text = options.script_text;
-    if (!options.script_path.empty()) {
-        std::ifstream in(options.script_path, std::ios::binary);
-        if (!in) {
-            error = "cannot read the script \"" + options.script_path + "\"";
-            error_code = 2;
-            return nullptr;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
+    if (!options.script_path.empty() && !read_script_file(options.script_path, text, error)) {
+        error_code = 2;
+        return nullptr;
     }
     std::vector<ScriptEvent> events;
     if (!parse_script(text, events, error)) {

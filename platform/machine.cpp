@@ -317,11 +317,16 @@ bool i_init(const PlatformOptions& options, std::string& error, int& error_code)
     g_report_focus_loss = options.pause_on_focus_loss;
     g_mouse = MouseDriver{};
     reset_text_page();
-    set_file_root(options.game_dir);
+    set_file_places(FilePlaces{options.game_dir, options.user_dir, options.config_dir});
+    ignore_file_size_signal();
     return true;
 }
 
 void i_shutdown() { g_backend.reset(); }
+
+void i_port_state(PlatformOptions& options) {
+    if (g_backend) g_backend->port_state(options);
+}
 
 void i_exit(int code) { throw PlatformExit{code}; }
 

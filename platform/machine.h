@@ -55,6 +55,9 @@ public:
     // set_mouse_position moved the driver: move the host pointer there too.
     virtual void warp_pointer(int x, int y) = 0;
     virtual bool run_shell() = 0;
+    // The port's settings as the player left them (the window's size and
+    // place, scaling, sound); a backend without them leaves `options` as is.
+    virtual void port_state(PlatformOptions& options) { (void)options; }
 };
 
 std::unique_ptr<Backend> make_headless_backend(const PlatformOptions& options, std::string& error,

@@ -20,24 +20,43 @@
 // Start and stop
 // ---------------------------------------------------------------------------
 
+// How the picture fills the window: `sharp` enlarges by whole multiples and
+// then smoothly the rest of the way to the largest 4:3 rectangle; `integer`
+// shows only the whole-multiple size (320k x 240k), black around it;
+// `smooth` scales smoothly in one step.
+enum class ScaleMode { SHARP, INTEGER, SMOOTH };
+
 struct PlatformOptions {
     bool headless = false;
     std::string script_path;     // headless: the input script file ("" = no events)
     std::string script_text;     // headless: the script itself (used when script_path is "")
-    std::string game_dir;        // directory that holds "data" and "pelorix.cfg"
-    std::string start_dir;       // directory the program was started from (screenshots)
-    int window_width = 960;      // real: initial client size
+    std::string game_dir;        // directory that holds "data" (and pelorix.cfg when config_dir has none)
+    std::string user_dir;        // the player's files: high.lst, pelorix.tmp, screenshots ("" = game_dir)
+    std::string config_dir;      // pelorix.cfg looked for here first ("" = only game_dir)
+    std::string start_dir;       // directory the program was started from (script shots, snapshots)
+    // The port's settings (remembered in settings.ini between runs).
+    int window_width = 960;      // real: client size
     int window_height = 720;
+    bool window_placed = false;  // real: window_x, window_y hold a position (else centred)
+    int window_x = 0;
+    int window_y = 0;
     bool fullscreen = false;
+    ScaleMode scale = ScaleMode::SHARP;
+    bool mute = false;
+    int volume = 100;            // 0..100
+    bool pause_on_focus_loss = true;  // a level pauses when the window loses focus (i_take_focus_lost)
     std::string snapshot_path;   // real: SIGUSR1 writes the picture shown to this PNG
     bool skip_idle_passes = true;  // let idle busy-loop passes go by at once (see i_pass_end)
-    bool pause_on_focus_loss = true;  // i_take_focus_lost reports losses (false: never)
 };
 
 // Opens the machine.  Returns false with a message in `error` when it cannot
 // (no display, a malformed script).  `error_code` is the exit code to use.
 bool i_init(const PlatformOptions& options, std::string& error, int& error_code);
 void i_shutdown();
+// The port's settings as the player has left them (window size and place,
+// fullscreen, scaling, mute, volume): `options` as given to i_init, with
+// what changed since.  Call before i_shutdown.
+void i_port_state(PlatformOptions& options);
 
 // Ends the program with an exit code.  Never returns: it throws
 // PlatformExit, which the entry point catches after the stack has unwound.
@@ -144,11 +163,18 @@ void i_delay_ms(unsigned ms);
 // ---------------------------------------------------------------------------
 // Files.  Names are the game's own ("data\screen.raw"), relative to the game
 // directory; a name that climbs out of it ("..", an absolute path) is refused.
+// Only regular files are opened: a FIFO, device or directory under a game
+// file's name fails at once, as a file that cannot be read.
 // ---------------------------------------------------------------------------
 
 int i_file_open_read(const char* name);     // handle, or -1
-int i_file_create(const char* name);        // write-only, truncated; -1 on failure
-int i_file_create_private(const char* name);  // as above, never through a symbolic link
+// The game's private file (the screen save of the shell escape): created
+// only if nothing but a stale file of this user's is under the name, never
+// through a link; -1 on failure.
+int i_file_create_private(const char* name);
+// Opens for reading the very file that i_file_create_private made under this
+// name, or -1 (it is gone, or something else now stands in its place).
+int i_file_open_private(const char* name);
 long i_file_read(int handle, void* buffer, size_t count);   // bytes read, -1 on error
 long i_file_write(int handle, const void* buffer, size_t count);
 void i_file_close(int handle);
@@ -158,7 +184,13 @@ bool i_file_delete(const char* name);
 void i_file_discard(const char* name);
 // Writes a whole file so that either the old or the new contents survive any
 // failure: a temporary file in the same directory, flushed, renamed over it.
+// The new file keeps the old one's permission bits.
 bool i_file_replace(const char* name, const void* data, size_t count);
+// After a file call that failed: why, in words, with the host's name of the
+// file ("/home/a/high.lst: Permission denied"); "" after one that succeeded.
+std::string i_file_error();
+// After a failed open: true when the file simply does not exist.
+bool i_file_was_missing();
 
 // ---------------------------------------------------------------------------
 // Console and processes
@@ -169,6 +201,9 @@ void i_console_write(const char* text);
 // Runs the player's command shell interactively and waits for it to end.
 // Returns false at once when no shell can run (no terminal).
 bool i_run_shell();
+// A message for the player outside the game's picture: one line on standard
+// error (a browser: its console).  "pelorix: " goes in front.
+void i_warn(const char* text);
 
 // ---------------------------------------------------------------------------
 // Busy loops that wait for something to happen

@@ -12,14 +12,17 @@
 // Frames are presented by the machine only when the picture changed, without
 // vsync, so that presenting never holds up the game's own timing.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/png_write.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_clock.h"
 #include "platform/sdl_keys.h"
@@ -55,6 +58,10 @@ public:
         }
         origin_ns_ = sdl_clock::monotonic_ns();  // the emulated clock reads 0 from here
         speaker_ = std::make_unique<SdlSpeaker>(origin_ns_);
+        mute_ = options.mute;
+        volume_ = std::clamp(options.volume, 0, 100);
+        screenshot_dir_ = options.user_dir.empty() ? options.game_dir : options.user_dir;
+        sound_changed();
     }
 
     ~RealBackend() override {
@@ -130,6 +137,12 @@ public:
         pointer_y_ = y;
     }
 
+    void port_state(PlatformOptions& options) override {
+        screen_->state(options);
+        options.mute = mute_;
+        options.volume = volume_;
+    }
+
     bool run_shell() override {
         present();  // the text page as the game left it
         keys_to_game_ = false;
@@ -182,10 +195,14 @@ private:
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: close_requested_ = true; break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_MOVED:
+                        screen_->window_changed();
+                        redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: redraw_ = true; break;
                     case SDL_WINDOWEVENT_MINIMIZED: host_focus_lost(); break;
@@ -210,6 +227,7 @@ private:
                     screen_->toggle_fullscreen();
                     pump_soon_ = true;
                 }
+                if (out.port != sdl_keys::PortKey::NONE) port_key(out.port);
                 if (!keys_to_game_) break;
                 for (int i = 0; i < out.count; ++i) push_key_word(out.words[i], out.repeat);
                 input = input || out.count > 0;
@@ -247,11 +265,53 @@ private:
         input = true;
     }
 
-    // Written under another name and renamed, so a reader never sees half a file.
+    // The port's own keys: screenshot, sound, scaling.
+    void port_key(sdl_keys::PortKey key) {
+        switch (key) {
+            case sdl_keys::PortKey::SCREENSHOT: {
+                std::string error;
+                std::string path = save_screenshot(shown_rgb_.data(), screenshot_dir_, error);
+                i_warn(path.empty() ? ("cannot save the screenshot: " + error).c_str()
+                                    : ("screenshot saved to " + path).c_str());
+                break;
+            }
+            case sdl_keys::PortKey::MUTE: mute_ = !mute_; break;
+            case sdl_keys::PortKey::VOLUME_DOWN: volume_ = std::max(0, volume_ - 10); mute_ = false; break;
+            case sdl_keys::PortKey::VOLUME_UP: volume_ = std::min(100, volume_ + 10); mute_ = false; break;
+            case sdl_keys::PortKey::NEXT_SCALE: {
+                const ScaleMode next[] = {ScaleMode::INTEGER, ScaleMode::SMOOTH, ScaleMode::SHARP};
+                screen_->set_scale(next[static_cast<int>(screen_->scale())]);
+                pump_soon_ = true;
+                break;
+            }
+            case sdl_keys::PortKey::NONE: break;
+        }
+        sound_changed();
+    }
+
+    // The speaker's loudness and the window title, which tells the sound's
+    // state when it is not full.
+    void sound_changed() {
+        speaker_->set_volume(mute_ ? 0 : volume_);
+        std::string title = "Pelorix";
+        if (mute_ || volume_ == 0)
+            title += " (muted)";
+        else if (volume_ < 100)
+            title += " (volume " + std::to_string(volume_) + "%)";
+        SDL_SetWindowTitle(screen_->window(), title.c_str());
+    }
+
+    // Written under another name and renamed, so a reader never sees half a
+    // file.  The temporary is made afresh (a link planted under its name is
+    // removed, not followed), and the rename replaces a link at the final
+    // name rather than writing through it.
     void write_snapshot() {
         const std::string temporary = snapshot_path_ + ".part";
-        if (write_png_rgb(temporary, SCREEN_WIDTH, SCREEN_HEIGHT, shown_rgb_.data()))
+        unlink(temporary.c_str());
+        if (write_png_rgb(temporary, SCREEN_WIDTH, SCREEN_HEIGHT, shown_rgb_.data(), PngCreate::NEW_ONLY))
             std::rename(temporary.c_str(), snapshot_path_.c_str());
+        else
+            unlink(temporary.c_str());
     }
 
     std::unique_ptr<SdlScreen> screen_;
@@ -260,6 +320,9 @@ private:
     std::vector<uint8_t> shown_rgb_;  // the picture last presented, 320 x 200 RGB
     std::vector<uint8_t> text_rgb_;   // the text page last presented, 640 x 400 RGB
     std::string snapshot_path_;
+    std::string screenshot_dir_;      // the screenshot key's folder
+    bool mute_ = false;
+    int volume_ = 100;                // 0..100
     struct sigaction old_usr1_ {};
     uint64_t origin_ns_ = 0;          // monotonic time of emulated time 0
     uint64_t last_real_ns_ = 0;       // real time (emulated scale) when the clock was last read
@@ -303,7 +366,7 @@ std::unique_ptr<Backend> make_real_backend(const PlatformOptions& options, std::
         return nullptr;
     }
     std::unique_ptr<SdlScreen> screen =
-        SdlScreen::open(options.window_width, options.window_height, options.fullscreen, error);
+        SdlScreen::open(options, error);
     if (!screen) {
         SDL_Quit();
         return nullptr;

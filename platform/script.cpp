@@ -37,7 +37,12 @@ bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std
     int number = 0;
     uint64_t last_time = 0;
     auto fail = [&](const std::string& why) {
-        error = "script line " + std::to_string(number) + ": " + why + ": \"" + line + "\"";
+        // A runaway line (a binary file given as a script) is quoted in part.
+        constexpr size_t kQuoted = 200;
+        std::string quoted = line.size() > kQuoted ? line.substr(0, kQuoted) + "..." : line;
+        for (char& c : quoted)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        error = "script line " + std::to_string(number) + ": " + why + ": \"" + quoted + "\"";
         return false;
     };
     while (std::getline(in, line)) {

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/sdl_tone.h"
 
@@ -21,13 +23,17 @@ public:
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
     void change(uint64_t t_ns, unsigned hz);
+    // Loudness 0..100 (0: silent), for mute and the volume keys.
+    void set_volume(int percent) { volume_.store(percent, std::memory_order_relaxed); }
     bool has_device() const { return device_ != 0; }
     uint64_t late_changes() const { return stream_.late_changes(); }
 
 private:
+    void open_device(std::string& problem);
     static void SDLCALL fill(void* self, Uint8* bytes, int length);
 
     uint64_t origin_ns_;
     ToneStream stream_{kLatencyNs};
     SDL_AudioDeviceID device_ = 0;
+    std::atomic<int> volume_{100};
 };

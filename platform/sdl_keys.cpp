@@ -148,6 +148,17 @@ KeyDown translate_key_down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod)
         result.toggle_fullscreen = true;
         return result;
     }
+    if ((mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+        switch (scancode) {
+            case SDL_SCANCODE_PRINTSCREEN:
+            case SDL_SCANCODE_F12: result.port = PortKey::SCREENSHOT; return result;
+            case SDL_SCANCODE_F9: result.port = PortKey::MUTE; return result;
+            case SDL_SCANCODE_F10: result.port = PortKey::VOLUME_DOWN; return result;
+            case SDL_SCANCODE_F11: result.port = PortKey::VOLUME_UP; return result;
+            case SDL_SCANCODE_F8: result.port = PortKey::NEXT_SCALE; return result;
+            default: break;
+        }
+    }
     // Only the left Alt is Alt: the right one is AltGr on many layouts, and
     // Ctrl+Alt together is how some systems report AltGr.  Both then leave
     // the character to the layout.
@@ -211,6 +222,7 @@ KeyOutput KeyTranslator::feed(const SDL_Event& event) {
         const SDL_Keysym& key = event.key.keysym;
         KeyDown down = translate_key_down(key.scancode, key.sym, key.mod);
         out.toggle_fullscreen = down.toggle_fullscreen;
+        out.port = down.port;
         if (down.word != 0) out.words[out.count++] = down.word;
         text_allowed_ = down.text_follows;
         last_scan_ = down.text_follows ? us_scan_code(key.scancode) : 0;

@@ -15,11 +15,17 @@ namespace sdl_keys {
 // the key has none.
 uint8_t us_scan_code(SDL_Scancode scancode);
 
+// The port's own keys, which never reach the game: no screen of the game
+// reads them.  PrintScreen or F12 screenshot, F9 mute, F10 and F11 volume
+// down and up, F8 next scaling mode (all without Ctrl or Alt).
+enum class PortKey { NONE, SCREENSHOT, MUTE, VOLUME_DOWN, VOLUME_UP, NEXT_SCALE };
+
 // What a key press gives by itself.
 struct KeyDown {
     uint16_t word = 0;               // 0: none (see text_follows)
     bool text_follows = false;       // a printable key: its character comes as text input
     bool toggle_fullscreen = false;  // Alt+Enter, which belongs to the window
+    PortKey port = PortKey::NONE;
 };
 KeyDown translate_key_down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 
@@ -35,6 +41,7 @@ struct KeyOutput {
     int count = 0;
     bool toggle_fullscreen = false;
     bool repeat = false;  // the words are an auto-repeat of a key held down
+    PortKey port = PortKey::NONE;
 };
 
 // Pairs each key press with the text input that follows it: the text takes the

@@ -22,6 +22,14 @@ Rect picture_rect(Size out) {
     return r;
 }
 
+Rect integer_rect(Size out) {
+    const int k = std::max(1, std::min(out.w / 320, out.h / 240));
+    Rect r{0, 0, 320 * k, 240 * k};
+    r.x = (out.w - r.w) / 2;
+    r.y = (out.h - r.h) / 2;
+    return r;
+}
+
 Size sharp_size(Size source, Rect dest) {
     int kx = std::max(1, dest.w / std::max(1, source.w));
     int ky = std::max(1, dest.h / std::max(1, source.h));

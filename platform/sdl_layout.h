@@ -16,6 +16,9 @@ struct Size {
 
 // The picture's rectangle in an output of `out` pixels.
 Rect picture_rect(Size out);
+// The picture's rectangle in the `integer` scaling mode: 320k x 240k for the
+// largest whole k that fits (at least 1), centred.
+Rect integer_rect(Size out);
 // The size of the sharp intermediate image of a `source` shown in `dest`:
 // `source` times the largest whole factor per axis that does not exceed
 // `dest` (at least 1).

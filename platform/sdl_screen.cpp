@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/machine.h"
@@ -15,17 +16,25 @@ constexpr sdl_layout::Size kTextPage{machine::TEXT_PAGE_WIDTH, machine::TEXT_PAG
 
 }  // namespace
 
-std::unique_ptr<SdlScreen> SdlScreen::open(int width, int height, bool fullscreen, std::string& error) {
+std::unique_ptr<SdlScreen> SdlScreen::open(const PlatformOptions& options, std::string& error) {
     std::unique_ptr<SdlScreen> screen(new SdlScreen);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    screen->window_ = SDL_CreateWindow("Pelorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, flags);
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int width = std::max(options.window_width, kMinWidth), height = std::max(options.window_height, kMinHeight);
+    const int x = options.window_placed ? options.window_x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = options.window_placed ? options.window_y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    screen->window_ = SDL_CreateWindow("Pelorix", x, y, width, height, flags);
     if (screen->window_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(screen->window_, SCREEN_WIDTH, SCREEN_HEIGHT * 6 / 5);
+    screen->scale_ = options.scale;
+    screen->windowed_w_ = width;
+    screen->windowed_h_ = height;
+    screen->windowed_x_ = options.window_x;
+    screen->windowed_y_ = options.window_y;
+    screen->placed_ = options.window_placed;
+    SDL_SetWindowMinimumSize(screen->window_, kMinWidth, kMinHeight);
     // No vsync: presenting must never hold up the game's own 70 Hz.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     screen->renderer_ = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -87,10 +96,42 @@ void SdlScreen::toggle_fullscreen() {
     draw();
 }
 
+void SdlScreen::set_scale(ScaleMode mode) {
+    scale_ = mode;
+    draw();
+}
+
+void SdlScreen::window_changed() {
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w < kMinWidth || h < kMinHeight) {
+        // Shrunk below the minimum by a window manager that does not honour
+        // the size hint: put it back.
+        SDL_SetWindowSize(window_, std::max(w, kMinWidth), std::max(h, kMinHeight));
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    windowed_w_ = w;
+    windowed_h_ = h;
+    SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    placed_ = true;
+}
+
+void SdlScreen::state(PlatformOptions& options) const {
+    options.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    options.window_width = std::max(windowed_w_, kMinWidth);
+    options.window_height = std::max(windowed_h_, kMinHeight);
+    options.window_placed = placed_;
+    options.window_x = windowed_x_;
+    options.window_y = windowed_y_;
+    options.scale = scale_;
+}
+
 sdl_layout::Rect SdlScreen::dest() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return sdl_layout::picture_rect({w, h});
+    return scale_ == ScaleMode::INTEGER ? sdl_layout::integer_rect({w, h}) : sdl_layout::picture_rect({w, h});
 }
 
 double SdlScreen::output_scale_x() const {
@@ -114,7 +155,10 @@ void SdlScreen::draw() {
     SDL_Texture* source = showing_text_ ? text_ : picture_;
     const sdl_layout::Size sharp = sdl_layout::sharp_size(showing_text_ ? kTextPage : kPicture, to);
     SDL_Texture* shown = source;
-    if (SDL_RenderTargetSupported(renderer_)) {
+    // Smooth: one linear step.  Sharp and integer: nearest to a whole
+    // multiple, then linear the rest of the way.
+    SDL_SetTextureScaleMode(source, scale_ == ScaleMode::SMOOTH ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (scale_ != ScaleMode::SMOOTH && SDL_RenderTargetSupported(renderer_)) {
         if (sharp_ == nullptr || sharp.w != sharp_size_.w || sharp.h != sharp_size_.h) {
             if (sharp_) SDL_DestroyTexture(sharp_);
             sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, sharp.w, sharp.h);

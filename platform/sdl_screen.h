@@ -1,6 +1,8 @@
 // The game's window: shows the 320 x 200 picture (or the 640 x 400 text
-// page) at 4:3, sharp at every size, with black bars where the window's shape
-// differs; maps the host pointer to picture pixels and back.
+// page) at 4:3 in one of three scaling modes (sharp, integer, smooth), with
+// black bars where the window's shape differs; maps the host pointer to
+// picture pixels and back; keeps its minimum size and remembers its size and
+// place as a window (for the settings).
 #pragma once
 
 #include <SDL.h>
@@ -9,13 +11,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/sdl_layout.h"
 
 class SdlScreen {
 public:
     // Opens the window (SDL video must be initialised).  nullptr with a
     // message in `error` when it cannot.
-    static std::unique_ptr<SdlScreen> open(int width, int height, bool fullscreen, std::string& error);
+    // The window's size, place, fullscreen and scaling come from `options`.
+    static std::unique_ptr<SdlScreen> open(const PlatformOptions& options, std::string& error);
+    static constexpr int kMinWidth = 320, kMinHeight = 240;
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
@@ -26,7 +31,14 @@ public:
     // Draws the last picture again (the window was exposed or resized).
     void redraw();
     void toggle_fullscreen();
-
+    void set_scale(ScaleMode mode);
+    ScaleMode scale() const { return scale_; }
+    // The window changed size or place: keep the minimum size (a window
+    // manager may ignore the hint) and remember the windowed size and place.
+    void window_changed();
+    // Size and place as a window (the last ones before fullscreen) and
+    // whether it is fullscreen, into `options`.
+    void state(PlatformOptions& options) const;
     // A window position (in SDL's window coordinates) as a picture pixel;
     // `inside` tells whether it lies on the picture.
     void to_picture(int window_x, int window_y, int& x, int& y, bool& inside) const;
@@ -59,6 +71,10 @@ private:
     SDL_Texture* sharp_ = nullptr;    // whole-multiple enlargement, sampled smoothly
     sdl_layout::Size sharp_size_;
     bool showing_text_ = false;
+    ScaleMode scale_ = ScaleMode::SHARP;
+    int windowed_w_ = 0, windowed_h_ = 0;  // the last size and place as a window
+    int windowed_x_ = 0, windowed_y_ = 0;
+    bool placed_ = false;                  // windowed_x_/y_ are known
     int cursor_over_ = -1;            // -1: not set yet
     int display_fd_ = -1;             // the X11 connection, -1 on other systems
 };

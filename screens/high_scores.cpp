@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "display/assets.h"
 #include "display/vga.h"
@@ -19,6 +20,33 @@ constexpr int kWindowX = 60, kWindowY = 120, kWindowWidth = 180, kWindowHeight =
 
 uint8_t g_saved_palette[PALETTE_BYTES];
 uint8_t g_window_background[kWindowWidth * kWindowHeight];
+// Each trouble with the table file is told once a run, not at every game.
+bool g_told_unreadable = false;
+bool g_told_unsaved = false;
+
+// A score as the table draws it: the four digits hold 0..9999.
+int32_t drawn_score(int32_t score) { return std::clamp<int32_t>(score, 0, 9999); }
+
+// Reads the table file into HighScoreTable.  False when a file is there but
+// cannot be read (no permission, not a regular file, an I/O error): the
+// table must then not be written over it.  A missing file is an empty table
+// in the making; a short one gives what it holds.
+bool load_table() {
+    int handle = i_file_open_read("data\\high.lst");
+    if (handle < 0) {
+        if (i_file_was_missing()) return true;
+    } else {
+        long got = i_file_read(handle, HighScoreTable, sizeof HighScoreTable);
+        i_file_close(handle);
+        if (got >= 0) return true;
+    }
+    if (!g_told_unreadable) {
+        g_told_unreadable = true;
+        i_warn(("cannot read the high-score table (" + i_file_error() +
+                "); new scores are shown but not saved over it").c_str());
+    }
+    return false;
+}
 
 int row_y(int place) { return 94 + 12 * place; }
 
@@ -60,6 +88,7 @@ void reset_high_scores() {
     std::memset(HighScoreTable, 0, sizeof HighScoreTable);
     std::memset(g_saved_palette, 0, sizeof g_saved_palette);
     std::memset(g_window_background, 0, sizeof g_window_background);
+    g_told_unreadable = g_told_unsaved = false;
 }
 
 void draw_high_score_glyph(int offset, int glyph) {
@@ -75,7 +104,7 @@ void draw_high_score_row(int place) {
     for (int k = 0; k < static_cast<int>(sizeof entry.name) && entry.name[k] != '\0'; ++k)
         draw_high_score_glyph(SCREEN_WIDTH * y + 67 + 8 * k, safe_glyph(entry.name[k]));
     // Scores the game cannot make (below 0, above 9999) show clamped.
-    int32_t score = std::clamp<int32_t>(entry_score(entry), 0, 9999);
+    int32_t score = drawn_score(entry_score(entry));
     const int digits[4] = {score / 1000, score % 1000 / 100, score % 100 / 10, score % 10};
     for (int i = 0; i < 4; ++i) draw_high_score_glyph(SCREEN_WIDTH * y + 242 + 8 * i, 26 + digits[i]);
 }
@@ -123,25 +152,38 @@ void run_high_score_screen() {
     read_data_file("data\\highfnt.fnt", HighScoreFont, sizeof HighScoreFont);
     read_data_file("data\\highwin.bob", HighScoreWindowImage, sizeof HighScoreWindowImage);
     load_high_score_picture();
-    read_data_file("data\\high.lst", HighScoreTable, sizeof HighScoreTable);
+    const bool may_save = load_table();
     load_palette();
     for (int place = 0; place < HIGH_SCORE_PLACES; ++place) draw_high_score_row(place);
     screen_on();
 
+    // Places are ranked by the scores as drawn: an edited file's score below
+    // 0 counts as the 0 it shows, so a game of 0 points (F3 from the title)
+    // never takes a place.
     int place = 0;
-    while (place < HIGH_SCORE_PLACES && entry_score(HighScoreTable[place]) >= game.score) ++place;
+    while (place < HIGH_SCORE_PLACES && drawn_score(entry_score(HighScoreTable[place])) >= drawn_score(game.score))
+        ++place;
     if (place < HIGH_SCORE_PLACES) {
+        // The entries from this place down move one place lower and the
+        // ninth drops off (the PC overwrote the entry at the place, losing a
+        // score that beat those below it).
+        std::memmove(&HighScoreTable[place + 1], &HighScoreTable[place],
+                     sizeof(HighScoreEntry) * static_cast<size_t>(HIGH_SCORE_PLACES - 1 - place));
         HighScoreEntry& entry = HighScoreTable[place];
         std::memcpy(entry.name, kBlankName, sizeof kBlankName);
         set_entry_score(entry, game.score);
-        draw_high_score_row(place);
+        for (int row = place; row < HIGH_SCORE_PLACES; ++row) draw_high_score_row(row);
         swap_window(true);
         enter_high_score_name(place);
         swap_window(false);
         draw_high_score_row(place);
         // The new table replaces the old one in a single step: a failure at
-        // any point leaves the old file whole.
-        i_file_replace("data\\high.lst", HighScoreTable, sizeof HighScoreTable);
+        // any point leaves the old file whole.  A file that could not be read
+        // is never written over.
+        if (may_save && !i_file_replace("data\\high.lst", HighScoreTable, sizeof HighScoreTable) && !g_told_unsaved) {
+            g_told_unsaved = true;
+            i_warn(("cannot save the high-score table: " + i_file_error()).c_str());
+        }
     }
 
     while (i_key_read() == 0) {}

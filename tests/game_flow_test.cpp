@@ -392,3 +392,48 @@ TEST(GameFlow, ShellEscapeComesBackToTheSameMoment) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever stands under the save file's name when the escape begins (a link
+// to another file, a hard link to it, a directory), the picture and palette
+// come back as they were, and the other file is neither read nor written.
+TEST(GameFlow, ShellEscapeBringsBackItsOwnPictureWhateverStandsUnderTheSaveName) {
+    struct Case {
+        const char* what;
+        std::function<void(const GameDir&)> plant;
+    };
+    const Case cases[] = {
+        {"symlink", [](const GameDir& d) { std::filesystem::create_symlink(d.file("other"), d.file("pelorix.tmp")); }},
+        {"hard link", [](const GameDir& d) { std::filesystem::create_hard_link(d.file("other"), d.file("pelorix.tmp")); }},
+        {"directory", [](const GameDir& d) { std::filesystem::create_directory(d.file("pelorix.tmp")); }},
+    };
+    const std::vector<uint8_t> other(PALETTE_BYTES + SCREEN_BYTES, 7);
+    for (const Case& c : cases) {
+        GameDir dir;
+        dir.write("other", other);
+        c.plant(dir);
+        std::vector<uint8_t> palette_before, palette_after;
+        Probe before, after;
+        std::string script = "500 key f1\n2000 click " + cell_xy(2, 2) + "\n3000 key b\n6000 key escape\n7000 key escape\n";
+        int code = run_game_headless(dir, script, [&] {
+            probe_at(2900, before);
+            probe_at(3100, after);
+            headless_at(2900, [&] { palette_before.assign(CurrentPalette, CurrentPalette + PALETTE_BYTES); });
+            headless_at(3100, [&] { palette_after.assign(CurrentPalette, CurrentPalette + PALETTE_BYTES); });
+        });
+        EXPECT_EQ(code, 0) << c.what;
+        ASSERT_TRUE(before.state && after.state) << c.what;
+        EXPECT_EQ(palette_after, palette_before) << c.what;
+        // Everything but the time bar, which may have lost a row meanwhile.
+        int differences = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                if (!(x >= 152 && x < 168) && after.screen[320 * y + x] != before.screen[320 * y + x]) ++differences;
+        EXPECT_EQ(differences, 0) << c.what;
+        EXPECT_EQ(dir.read("other"), other) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("pelorix.tmp")))) << c.what;
+    }
+}
+
+}  // namespace

@@ -2,9 +2,15 @@
 // mouse driver, palette conversion, files and scripts.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <iterator>
 #include <vector>
 
+#include "display/assets.h"
 #include "platform/headless.h"
 #include "platform/host_files.h"
 #include "platform/keymap.h"
@@ -243,6 +249,154 @@ TEST(Files, PrivateCreateRefusesALink) {
     i_shutdown();
 }
 
+// A FIFO with no writer would hang a blocking open or read for ever: a test
+// that meets one on the old path is ended by the alarm instead of by ctest's
+// time-out ten minutes later.
+struct HangGuard {
+    HangGuard() { alarm(20); }
+    ~HangGuard() { alarm(0); }
+};
+
+TEST(Files, OnlyRegularFilesAreOpened) {
+    HangGuard guard;
+    GameDir dir;
+    start_headless(dir);
+    ASSERT_EQ(mkfifo(dir.file("data/fifo.bob").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("data/dir.bob"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("data/zero.bob"));
+    for (const char* name : {"data\\fifo.bob", "data\\dir.bob", "data\\zero.bob"}) {
+        EXPECT_LT(i_file_open_read(name), 0) << name;
+        EXPECT_NE(i_file_error().find("not a regular file"), std::string::npos) << i_file_error();
+        EXPECT_FALSE(i_file_was_missing()) << name;
+    }
+    EXPECT_LT(i_file_open_read("data\\none.bob"), 0);
+    EXPECT_TRUE(i_file_was_missing());
+    int handle = i_file_open_read("data\\maus.bob");
+    EXPECT_GE(handle, 0);
+    EXPECT_EQ(i_file_error(), "");
+    i_file_close(handle);
+    i_shutdown();
+}
+
+TEST(Files, StartCheckNamesWhatIsWrongWithADataFile) {
+    HangGuard guard;
+    struct Case {
+        const char* what;
+        std::function<void(const GameDir&)> plant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fifo", [](const GameDir& d) { mkfifo(d.file("data/pause.bob").c_str(), 0644); }, "is not a regular file"},
+        {"directory", [](const GameDir& d) { std::filesystem::create_directory(d.file("data/pause.bob")); },
+         "is not a regular file"},
+        {"device", [](const GameDir& d) { std::filesystem::create_symlink("/dev/zero", d.file("data/pause.bob")); },
+         "is not a regular file"},
+        {"missing", [](const GameDir&) {}, "missing data file"},
+    };
+    for (const Case& c : cases) {
+        GameDir dir;
+        std::filesystem::remove(dir.file("data/pause.bob"));
+        c.plant(dir);
+        std::string problem = check_data_files(dir.str());
+        EXPECT_NE(problem.find(c.message), std::string::npos) << c.what << ": " << problem;
+        EXPECT_NE(problem.find("pause.bob"), std::string::npos) << problem;
+    }
+}
+
+// What stands under the save file's name, before the game writes it or
+// while the shell runs, and what the game's two calls must then do.
+TEST(Files, PrivateFileIsWrittenAndReadOnlyAsTheVeryFileMade) {
+    HangGuard guard;
+    enum When { BEFORE, MEANWHILE };
+    struct Case {
+        const char* what;
+        When when;
+        std::function<void(const GameDir&)> plant;
+        bool created;  // the create succeeds
+    };
+    auto symlink = [](const GameDir& d) { std::filesystem::create_symlink(d.file("victim"), d.file("pelorix.tmp")); };
+    auto hard_link = [](const GameDir& d) { std::filesystem::create_hard_link(d.file("victim"), d.file("pelorix.tmp")); };
+    auto fifo = [](const GameDir& d) { mkfifo(d.file("pelorix.tmp").c_str(), 0600); };
+    auto stale = [](const GameDir& d) { d.write("pelorix.tmp", {9, 9}); };
+    const Case cases[] = {
+        {"symlink before", BEFORE, symlink, false},
+        {"hard link before", BEFORE, hard_link, false},
+        {"fifo before", BEFORE, fifo, false},
+        {"stale file of ours", BEFORE, stale, true},
+        {"symlink meanwhile", MEANWHILE, symlink, true},
+        {"hard link meanwhile", MEANWHILE, hard_link, true},
+        {"fifo meanwhile", MEANWHILE, fifo, true},
+    };
+    const std::vector<uint8_t> victim(64768, 7);
+    for (const Case& c : cases) {
+        GameDir dir;
+        start_headless(dir);
+        dir.write("victim", victim);
+        if (c.when == BEFORE) c.plant(dir);
+        int out = i_file_create_private("pelorix.tmp");
+        EXPECT_EQ(out >= 0, c.created) << c.what;
+        const uint8_t mine[3] = {1, 2, 3};
+        i_file_write(out, mine, 3);
+        i_file_close(out);
+        if (c.when == MEANWHILE) {
+            std::filesystem::remove(dir.file("pelorix.tmp"));
+            c.plant(dir);
+        }
+        int in = i_file_open_private("pelorix.tmp");
+        const bool own = c.created && c.when == BEFORE;  // only an untouched own file reads back
+        EXPECT_EQ(in >= 0, own) << c.what;
+        uint8_t back[3] = {};
+        if (in >= 0) {
+            EXPECT_EQ(i_file_read(in, back, 3), 3);
+            EXPECT_EQ(back[2], 3);
+        }
+        i_file_close(in);
+        EXPECT_EQ(dir.read("victim"), victim) << c.what;  // never written through a link
+        i_shutdown();
+    }
+}
+
+TEST(Files, ReplaceKeepsThePermissionBitsAndClearsOldLeftovers) {
+    GameDir dir;
+    start_headless(dir);
+    dir.write("data/table.lst", {1});
+    std::filesystem::permissions(dir.file("data/table.lst"), std::filesystem::perms(0640));
+    // Two leftovers of runs killed while saving: an old one and one that a
+    // second copy of the game may be writing right now.
+    dir.write("data/table.lst.new-a1b2c3", {2});
+    dir.write("data/table.lst.new-d4e5f6", {3});
+    std::filesystem::last_write_time(dir.file("data/table.lst.new-a1b2c3"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_TRUE(i_file_replace("data\\table.lst", "new", 3));
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(dir.file("data/table.lst")).permissions()), 0640);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/table.lst.new-a1b2c3")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/table.lst.new-d4e5f6")));
+    // A first file: the usual bits of a new file.
+    mode_t mask = umask(027);
+    EXPECT_TRUE(i_file_replace("data\\first.lst", "x", 1));
+    umask(mask);
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(dir.file("data/first.lst")).permissions()), 0640);
+    i_shutdown();
+}
+
+TEST(Files, AFileSizeLimitFailsTheWriteNotTheGame) {
+    GameDir dir;
+    std::signal(SIGXFSZ, SIG_DFL);  // as a shell starts the game
+    start_headless(dir);
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<char> big(1000, 'x');
+    bool wrote = i_file_replace("data\\table.lst", big.data(), big.size());
+    std::string error = i_file_error();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(wrote);
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    i_shutdown();
+}
+
 TEST(Script, MalformedLinesAreNamed) {
     const std::pair<const char*, const char*> cases[] = {
         {"10 key space\n5 key a\n", "line 2"},
@@ -272,6 +426,44 @@ TEST(Script, MalformedLinesAreNamed) {
     int code = 0;
     EXPECT_FALSE(i_init(options, error, code));
     EXPECT_EQ(code, 2);
+}
+
+TEST(Script, ALongBadLineIsQuotedInPart) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    std::string line = "10 key " + std::string(100000, 'q') + "\r\x01";
+    EXPECT_FALSE(parse_script(line, events, error));
+    EXPECT_LT(error.size(), 300u);
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+    EXPECT_EQ(error.find('\x01'), std::string::npos);
+}
+
+TEST(Script, OnlyARegularFileIsTakenAsAScript) {
+    HangGuard guard;
+    GameDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    for (std::string path : {dir.str(), std::string("/dev/zero"), dir.file("fifo").string()}) {
+        PlatformOptions options;
+        options.headless = true;
+        options.script_path = path;
+        options.game_dir = dir.str();
+        std::string error;
+        int code = 0;
+        EXPECT_FALSE(i_init(options, error, code)) << path;
+        EXPECT_EQ(code, 2) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+}
+
+TEST(Script, AShotThatCannotBeWrittenFailsTheRun) {
+    GameDir dir;
+    start_headless(dir, "10 shot no-such-folder/x.png\n20 shot fine.png\n");
+    testing::internal::CaptureStderr();
+    int code = run_until_exit([] { i_delay_ms(1000); });
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find("cannot write the screenshot"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fine.png")));
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // their notice, the high-score table and the finale's key rule.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
 #include <vector>
 
 #include "display/assets.h"
@@ -179,7 +184,7 @@ std::vector<uint8_t> table_file(const std::vector<std::pair<const char*, int32_t
     return file;
 }
 
-TEST_F(Screens, NewEntryReplacesItsPlaceWithoutMovingOthers) {
+TEST_F(Screens, NewEntryPushesTheLowerPlacesDown) {
     std::vector<std::pair<const char*, int32_t>> nine;
     const char* names[9] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
     for (int i = 0; i < 9; ++i) nine.push_back({names[i], 900 - 100 * i});
@@ -187,17 +192,68 @@ TEST_F(Screens, NewEntryReplacesItsPlaceWithoutMovingOthers) {
         int32_t score;
         int place;  // -1: no entry
     };
-    for (Case c : {Case{550, 4}, Case{500, 5}, Case{100, -1}, Case{901, 0}}) {
+    for (Case c : {Case{550, 4}, Case{500, 5}, Case{100, -1}, Case{901, 0}, Case{101, 8}}) {
         dir_.write("data/high.lst", table_file(nine));
         start("10 key z\n20 key 9\n30 key enter\n40 key space\n");
         game.score = c.score;
         run_high_score_screen();
         std::vector<uint8_t> want = table_file(nine);
         if (c.place >= 0) {
+            // From the place down every entry moved one lower; the ninth is gone.
             std::vector<uint8_t> entry = table_file({{"z9                  ", c.score}});
+            std::copy(want.begin() + 25 * c.place, want.begin() + 200, want.begin() + 25 * (c.place + 1));
             std::copy(entry.begin(), entry.begin() + 25, want.begin() + 25 * c.place);
         }
         EXPECT_EQ(dir_.read("data/high.lst"), want) << c.score;
+        i_shutdown();
+    }
+}
+
+TEST_F(Screens, PlacesAreRankedByTheScoresAsDrawn) {
+    // An edited file with scores below 0: they show as 0000, and a game of 0
+    // (F3 from the title) must not take their place.
+    std::vector<uint8_t> file = table_file({{"top", 50}, {"minus", -7}, {"", -1}});
+    struct Case {
+        int32_t score;
+        bool writes;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}}) {
+        dir_.write("data/high.lst", file);
+        start("10 key a\n20 key enter\n30 key space\n");
+        game.score = c.score;
+        run_high_score_screen();
+        EXPECT_EQ(dir_.read("data/high.lst") != file, c.writes) << c.score;
+        i_shutdown();
+    }
+}
+
+TEST_F(Screens, ATableThatCannotBeReadIsNeverWrittenOver) {
+    // Not a regular file, or (for a user without permission, tried by the
+    // executable's test) unreadable: the game plays on, says so once, and
+    // the new score is shown but not saved.
+    struct Case {
+        const char* what;
+        std::function<void(const test_support::GameDir&)> plant;
+    };
+    const Case cases[] = {
+        {"directory", [](const test_support::GameDir& d) { std::filesystem::create_directory(d.file("data/high.lst")); }},
+        {"fifo", [](const test_support::GameDir& d) { mkfifo(d.file("data/high.lst").c_str(), 0644); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_.file("data/high.lst"));
+        c.plant(dir_);
+        start("10 key a\n20 key enter\n30 key space\n100 key b\n110 key enter\n120 key space\n");
+        testing::internal::CaptureStderr();
+        game.score = 800;
+        run_high_score_screen();
+        EXPECT_EQ(entry_score(HighScoreTable[0]), 800) << c.what;  // shown
+        run_high_score_screen();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("cannot read the high-score table"), std::string::npos) << said;
+        EXPECT_EQ(std::filesystem::status(dir_.file("data/high.lst")).type(),
+                  std::string(c.what) == "fifo" ? std::filesystem::file_type::fifo
+                                                : std::filesystem::file_type::directory);
         i_shutdown();
     }
 }
@@ -218,8 +274,8 @@ TEST_F(Screens, NameEntryRulesAndOddStoredEntries) {
     run_high_score_screen();
     std::vector<uint8_t> saved = dir_.read("data/high.lst");
     ASSERT_EQ(saved.size(), 225u);
-    // Place 1 (score -3) took it: "a1 b" (the capital taken as a small
-    // letter) and then x up to 20 characters.
+    // Place 1 (score -3, drawn as 0) took it, the -3 moving down: "a1 b"
+    // (the capital taken as a small letter) and then x up to 20 characters.
     EXPECT_EQ(std::string(reinterpret_cast<char*>(saved.data()) + 25, 20), "a1 bxxxxxxxxxxxxxxxx");
     EXPECT_EQ(saved[25 + 20], 0);
     // The odd entry drew blanks for its characters and 9999 for its score
@@ -239,17 +295,24 @@ TEST_F(Screens, NameEntryRulesAndOddStoredEntries) {
     EXPECT_TRUE(glyph_at(1, 91, 106));
 }
 
-TEST_F(Screens, FailedWriteKeepsTheOldTable) {
+TEST_F(Screens, FailedWriteKeepsTheOldTableAndSaysSoOnce) {
     std::vector<uint8_t> old = table_file({{"keeper", 700}});
     dir_.write("data/high.lst", old);
-    start("10 key a\n20 key enter\n30 key space\n");
-    game.score = 800;
+    start("10 key a\n20 key enter\n30 key space\n100 key b\n110 key enter\n120 key space\n");
+    testing::internal::CaptureStderr();
     {
         test_support::FileSizeLimit limit(100);  // the new table cannot be written
+        game.score = 800;
+        run_high_score_screen();
+        EXPECT_EQ(entry_score(HighScoreTable[0]), 800);  // the table on screen has it
+        game.score = 900;
         run_high_score_screen();
     }
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dir_.read("data/high.lst"), old);
-    EXPECT_EQ(entry_score(HighScoreTable[0]), 800);  // the table on screen has it
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot save the high-score table: "), std::string::npos) << said;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("data")))
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }

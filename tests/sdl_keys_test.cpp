@@ -11,6 +11,7 @@
 namespace {
 
 using sdl_keys::KeyDown;
+using sdl_keys::PortKey;
 using sdl_keys::translate_key_down;
 
 struct PressCase {
@@ -32,8 +33,8 @@ TEST(SdlKeys, KeyPressesGiveTheWordsOfAUsKeyboardBios) {
         {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, 0x0F09, false, false},
         {"Shift+Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, 0x0F00, false, false},
         {"F1", SDL_SCANCODE_F1, SDLK_F1, 0, 0x3B00, false, false},
-        {"F10", SDL_SCANCODE_F10, SDLK_F10, 0, 0x4400, false, false},
-        {"F12", SDL_SCANCODE_F12, SDLK_F12, 0, 0x8600, false, false},
+        {"Shift+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT, 0x5D00, false, false},
+        {"Shift+F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, 0x8800, false, false},
         {"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT, 0x5400, false, false},
         {"Ctrl+F5", SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL, 0x6200, false, false},
         {"Alt+F2", SDL_SCANCODE_F2, SDLK_F2, KMOD_LALT, 0x6900, false, false},
@@ -66,6 +67,21 @@ TEST(SdlKeys, KeyPressesGiveTheWordsOfAUsKeyboardBios) {
         EXPECT_EQ(down.word, c.word);
         EXPECT_EQ(down.text_follows, c.text_follows);
         EXPECT_EQ(down.toggle_fullscreen, c.toggle);
+    }
+}
+
+// The port's own keys: plain, they act on the port and give the game nothing.
+TEST(SdlKeys, PortKeysNeverReachTheGame) {
+    const std::pair<SDL_Scancode, PortKey> cases[] = {
+        {SDL_SCANCODE_PRINTSCREEN, PortKey::SCREENSHOT}, {SDL_SCANCODE_F12, PortKey::SCREENSHOT},
+        {SDL_SCANCODE_F9, PortKey::MUTE},                {SDL_SCANCODE_F10, PortKey::VOLUME_DOWN},
+        {SDL_SCANCODE_F11, PortKey::VOLUME_UP},          {SDL_SCANCODE_F8, PortKey::NEXT_SCALE},
+        {SDL_SCANCODE_F1, PortKey::NONE},
+    };
+    for (const auto& [scancode, port] : cases) {
+        KeyDown down = translate_key_down(scancode, SDL_GetKeyFromScancode(scancode), KMOD_NUM);
+        EXPECT_EQ(down.port, port) << SDL_GetScancodeName(scancode);
+        EXPECT_EQ(down.word == 0, port != PortKey::NONE) << SDL_GetScancodeName(scancode);
     }
 }
 

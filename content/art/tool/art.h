@@ -207,4 +207,7 @@ int block_title_width(const Sources& s, const std::string& text, int cell, int g
 // PNG output for looking at the pictures (6-bit palette scaled to 8 bits).
 void write_png(const std::string& path, const Image& img, const Palette& pal, int scale);
 
+// The desktop icons, pelorix-SIZE.png for sizes 32, 48, 64, 128 and 256.
+void write_icons(const Sources& s, const std::string& dir);
+
 }  // namespace art

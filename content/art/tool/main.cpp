@@ -1,9 +1,11 @@
 // pelorix_art <source folder> <data folder> [--png <folder>]
+// pelorix_art <source folder> --icons <folder>
 //
 // Writes the game's picture, font and palette files into the data folder.
 // With --png it also writes PNG pictures of every file and of the screens as
 // the game shows them (tiles, digits, panels and text drawn the game's way),
-// to look at the art while drawing it.
+// to look at the art while drawing it.  With --icons it writes only the
+// desktop icons.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -176,17 +178,24 @@ void previews(const Sources& s, const std::string& dir, const std::vector<DataFi
 }
 
 int run(int argc, char** argv) {
-    std::string png_dir;
+    std::string png_dir, icons_dir;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--png" && i + 1 < argc)
             png_dir = argv[++i];
+        else if (a == "--icons" && i + 1 < argc)
+            icons_dir = argv[++i];
         else
             positional.push_back(a);
     }
+    if (!icons_dir.empty() && positional.size() == 1) {
+        write_icons(Sources::load(positional[0]), icons_dir);
+        return 0;
+    }
     if (positional.size() != 2) {
-        std::cerr << "usage: pelorix_art <source folder> <data folder> [--png <folder>]\n";
+        std::cerr << "usage: pelorix_art <source folder> <data folder> [--png <folder>]\n"
+                     "       pelorix_art <source folder> --icons <folder>\n";
         return 2;
     }
     Sources s = Sources::load(positional[0]);
