@@ -292,9 +292,15 @@ bool i_file_delete(const char* name) {
 }
 
 void i_file_discard(const char* name) {
+    // Only the file this run made: whatever else stands under the name now
+    // is left alone.
     std::string path = host_path(name);
-    g_private.erase(name);
-    if (!path.empty()) unlink(path.c_str());
+    auto made = g_private.find(name);
+    struct stat st {};
+    if (!path.empty() && made != g_private.end() && lstat(path.c_str(), &st) == 0 &&
+        st.st_dev == made->second.device && st.st_ino == made->second.inode)
+        unlink(path.c_str());
+    if (made != g_private.end()) g_private.erase(made);
 }
 
 bool replace_host_file(const std::string& path, const void* data, size_t count, std::string& error_text) {

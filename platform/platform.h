@@ -179,8 +179,9 @@ long i_file_read(int handle, void* buffer, size_t count);   // bytes read, -1 on
 long i_file_write(int handle, const void* buffer, size_t count);
 void i_file_close(int handle);
 bool i_file_delete(const char* name);
-// Removes a file without taking a step of the clock: safe while the program
-// is ending (a window closed in the middle of something).
+// Removes the file that i_file_create_private made under this name, without
+// taking a step of the clock: safe while the program is ending (a window
+// closed in the middle of something).
 void i_file_discard(const char* name);
 // Writes a whole file so that either the old or the new contents survive any
 // failure: a temporary file in the same directory, flushed, renamed over it.

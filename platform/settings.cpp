@@ -35,9 +35,15 @@ bool parse_int(const char* value, int low, int high, int& out) {
 
 bool parse_bool(const char* value, bool& out) {
     for (const char* yes : {"true", "yes", "on", "1"})
-        if (std::strcmp(value, yes) == 0) return out = true;
+        if (std::strcmp(value, yes) == 0) {
+            out = true;
+            return true;
+        }
     for (const char* no : {"false", "no", "off", "0"})
-        if (std::strcmp(value, no) == 0) return !(out = false);
+        if (std::strcmp(value, no) == 0) {
+            out = false;
+            return true;
+        }
     return false;
 }
 
@@ -47,8 +53,11 @@ bool apply(PlatformOptions& o, const std::string& section, const std::string& na
     if (section == "window") {
         if (name == "width") return parse_int(value, 320, kFar, o.window_width);
         if (name == "height") return parse_int(value, 200, kFar, o.window_height);
-        if (name == "x") return parse_int(value, -kFar, kFar, o.window_x) && (o.window_placed = true);
-        if (name == "y") return parse_int(value, -kFar, kFar, o.window_y) && (o.window_placed = true);
+        if (name == "x" || name == "y") {
+            if (!parse_int(value, -kFar, kFar, name == "x" ? o.window_x : o.window_y)) return false;
+            o.window_placed = true;
+            return true;
+        }
         if (name == "fullscreen") return parse_bool(value, o.fullscreen);
         if (name == "scale") return scale_mode_from_name(value, o.scale);
     } else if (section == "sound") {

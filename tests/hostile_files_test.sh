@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The executable against files that are not what they seem and a command line
 # that is wrong: a high-score table its user cannot read (tried as an
-# unprivileged user, since root reads a mode-000 file), a data file without
+# unprivileged user, since root reads a mode-000 file), a game directory its
+# user cannot write (the shell escape's save file), a data file without
 # permission, a FIFO in place of a data file, usage errors, scripts that are
 # not files, a screenshot that cannot be written, no sound device.
 set -euo pipefail
-exe=$1
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 game_dir=$(dirname "$exe")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -55,6 +56,24 @@ cmp -s "$work/game/data/high.lst" "$work/kept" || fail "the unreadable table was
 [ "$(stat -c %a "$work/game/data/high.lst")" = 0 ] || fail "the unreadable table changed its mode"
 [ "$(grep -c 'cannot read the high-score table' "$work/err")" = 1 ] || fail "not said once: $(cat "$work/err")"
 grep -q 'Permission denied' "$work/err" || fail "no reason given: $(cat "$work/err")"
+
+# A game directory its user cannot write: the shell escape ('b'; headless,
+# no shell runs) cannot make its save file, and the screen comes back from
+# memory instead of black.
+fresh_game
+chmod 555 "$work/game"
+mkdir -p "$work/shots" && chmod 777 "$work/shots"
+printf '500 key f1\n3000 shot before.png\n3100 key b\n3600 shot after.png\n4000 key escape\n5000 key escape\n' \
+  > "$work/shell.txt"
+chmod 644 "$work/shell.txt"
+(cd "$work/shots" && as_user "$exe" --headless --game-dir "$work/game" --script "$work/shell.txt") \
+  || fail "the shell escape in a read-only game directory exited with $?"
+for shot in before after; do
+  /usr/bin/convert "$work/shots/$shot.png" -crop 128x160+16+16 +repage "$work/shots/$shot-board.png"
+done
+[ "$(compare -metric AE "$work/shots/before-board.png" "$work/shots/after-board.png" null: 2>&1)" = 0 ] \
+  || fail "the board did not come back after the shell escape in a read-only game directory"
+chmod 755 "$work/game"
 
 # A data file its user cannot read: named as such, not as missing.
 fresh_game
