@@ -54,9 +54,6 @@ void level_start() {
     // as if it had, and clears when the button is let go.  The PC cleared
     // the latch here and played the cell under the pointer.
     game.click_latch = game.mouse_buttons != 0 ? 1 : 0;
-    // A focus lost before the clock runs (during the notice, between levels)
-    // pauses nothing.
-    i_take_focus_lost();
     game.clock_running = 1;
 }
 
@@ -168,6 +165,11 @@ void game_start() {
     load_palette();
     mouse_reset();
     if (game.play_mode != PLAY_FROM_START) look_up_password();
+    // A focus lost on the title or the table is no reason to pause: the
+    // player has come back to choose a game.  One lost between levels (in
+    // the second after a solve, at the notice or the retry prompt) pauses
+    // the next level as soon as its clock runs.
+    i_take_focus_lost();
     play_game();
 }
 

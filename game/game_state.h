@@ -26,8 +26,8 @@ struct GameState {
     int16_t click_column;       // board cell of the last click
     int16_t click_row;
     uint16_t click_latch;       // 1 once the current button press has made its move
-    uint16_t arrow_repeat;      // in-level passes counted while an arrow key is held
-    uint16_t enter_latch;       // 1 once the current Enter has made its move
+    uint16_t arrow_repeat;      // passes counted while an arrow key is held (level, retry prompt)
+    uint16_t enter_latch;       // 1 once the current Enter has clicked
     int16_t ticks_left;         // timer ticks left in this level attempt
     int16_t level_index;        // 0..99; 100 once the last level is solved
     int16_t lives;              // retries left

@@ -129,6 +129,7 @@ void i_key_discard();
 // the buffer, until a key is pressed afresh: a key already held when a
 // screen emptied the keyboard must not act on that screen.  Every side tells
 // a repeat from a press (the window's key events, the script's typematic).
+// Costs no time.
 void i_key_ignore_held();
 
 // ---------------------------------------------------------------------------

@@ -315,9 +315,9 @@ TEST(SeamsInput, PasswordInCapitalsIsTakenInSmallLetters) {
 }
 
 // A window that loses its focus during a level pauses it as space does; the
-// pause panel shows and space resumes.  A loss while no level runs (the
-// title, the pause itself) pauses nothing later, and the port's option turns
-// the whole thing off.
+// pause panel shows and space resumes.  A loss between two levels pauses the
+// next one when its clock starts; a loss on the title or during the pause
+// pauses nothing later; the port's option turns the whole thing off.
 TEST(SeamsInput, LosingFocusPausesTheLevel) {
     struct Case {
         const char* events;  // between F1 at 500 and the end
@@ -329,6 +329,7 @@ TEST(SeamsInput, LosingFocusPausesTheLevel) {
         {"3000 blur\n7000 key space\n", true, true, false},
         {"3000 blur\n7000 key space\n", false, false, true},  // the space pauses
         {"3000 key space\n4000 blur\n7000 key space\n", true, true, false},
+        {"2000 key ctrl+a\n2300 blur\n7000 key space\n", true, true, false},  // between levels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
@@ -336,7 +337,7 @@ TEST(SeamsInput, LosingFocusPausesTheLevel) {
         std::string script = std::string("300 blur\n500 key f1\n") + c.events + "12000 key escape\n13000 key escape\n";
         start_headless(dir, script, c.pause_on_focus_loss);
         Probe early, at5, late, at9;
-        probe_at(2500, early);
+        probe_at(1900, early);
         probe_at(5000, at5);
         probe_at(6500, late);
         probe_at(9000, at9);
