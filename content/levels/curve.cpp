@@ -8,9 +8,14 @@
 // help's fill and tricky modes (the shortest solution proven by the solver
 // within a small node budget, so that the whole set stays quick to prove),
 // plays each candidate with the simulated players, and keeps the candidate
-// nearest the curve that has the level's number of emptying moves.  Levels
-// outside A..B are copied as they are; no target repeats one of another level
-// (also not mirrored or turned).
+// nearest the curve that has the level's number of emptying moves.  From
+// level 60 on the detours go more and more through the target's own cells
+// (which a person thinks of after the helpers beside the trouble) and may
+// leave the drawn shape; a candidate whose constructed solution already plays
+// too easily is dropped before the solver sees it.  Levels outside A..B are
+// copied as they are; no target repeats one of another level (also not
+// mirrored or turned).  The figures of the players decide; the shapes are
+// only where the search starts.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,7 +41,8 @@ double curve_share(int index) {
 // learnt, then now and then one, then more as the set goes on.
 void emptying_range(int index, int limit, int& low, int& high) {
     if (index < 20 || limit < 40) low = high = 0;
-    else if (index < 41) low = high = index % 3 == 0 ? 1 : 0;
+    else if (index < 61 && limit < 60) low = 0, high = 1;
+    else if (index < 41) low = high = index % 3 == 1 ? 1 : 0;
     else if (index < 61) low = 1, high = 2;
     else if (index < 80) low = 1, high = 3;
     else low = 2, high = 4;
@@ -141,7 +147,23 @@ int design_curve(int argc, char** argv, const uint16_t* time_limits) {
     for (const Level& level : set)
         if (level.index < from || level.index > to) taken.insert(canonical(level.target));
 
-    std::string result;
+    // The whole set is written again after each level made, so that a long
+    // run can be stopped and its finished levels kept.
+    auto write_all = [&] {
+        std::string result;
+        for (const Level& level : set) {
+            SolveResult figures;
+            figures.optimal = true;
+            figures.moves = level.solution;
+            figures.lower_bound = static_cast<int>(level.solution.size());
+            figures.emptying_moves = replay(level.solution, level.target).emptying_moves;
+            result += '\n';
+            result += figures_comment(level, figures, time_limits[level.index]);
+            result += format_level(level);
+        }
+        std::vector<uint8_t> bytes(result.begin(), result.end());
+        return write_binary_file(out, bytes);
+    };
     for (Level& level : set) {
         const int limit = time_limits[level.index];
         if (level.index >= from && level.index <= to) {
@@ -168,11 +190,9 @@ int design_curve(int argc, char** argv, const uint16_t* time_limits) {
                 // easily is not worth a proof: the shortest is no longer.
                 auto promising = [&](const Level& candidate) {
                     const double share = simulate_players(candidate, limit).first_share();
-                    if (std::getenv("CURVE_DEBUG")) std::fprintf(stderr, "  constructed share %.2f, %zu moves\n", share, candidate.solution.size());
                     return share > goal - 0.06 && share < goal + 1.2;
                 };
                 Designed d = design_level(sketch, limit, rng(), budget, false, promising);
-                if (std::getenv("CURVE_DEBUG")) std::fprintf(stderr, " size %d R %d: ok %d optimal %d emptying %d %s\n", size, emptying, d.ok, d.grade.optimal, d.grade.emptying_moves, d.note.c_str());
                 if (!d.ok || !d.grade.optimal) continue;
                 if (taken.count(canonical(d.level.target))) continue;
                 if (d.grade.emptying_moves < low || d.grade.emptying_moves > high) continue;
@@ -195,18 +215,13 @@ int design_curve(int argc, char** argv, const uint16_t* time_limits) {
                 std::fflush(stdout);
             }
             taken.insert(canonical(level.target));
+            if (!write_all()) {
+                std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+                return 1;
+            }
         }
-        SolveResult figures;
-        figures.optimal = true;
-        figures.moves = level.solution;
-        figures.lower_bound = static_cast<int>(level.solution.size());
-        figures.emptying_moves = replay(level.solution, level.target).emptying_moves;
-        result += '\n';
-        result += figures_comment(level, figures, limit);
-        result += format_level(level);
     }
-    std::vector<uint8_t> bytes(result.begin(), result.end());
-    if (!write_binary_file(out, bytes)) {
+    if (!write_all()) {
         std::fprintf(stderr, "%s: cannot write\n", out.c_str());
         return 1;
     }

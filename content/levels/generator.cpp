@@ -1,6 +1,8 @@
 // Level design help: shape sketches to levels.  See generator.h.
 #include "content/levels/generator.h"
 
+#include "content/levels/player.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -214,9 +216,13 @@ std::string figures_comment(const Level& level, const SolveResult& r, int time_l
         s += std::to_string(length);
     else
         s += std::to_string(r.lower_bound) + ".." + std::to_string(length);
-    char share[64];
-    std::snprintf(share, sizeof share, ", model %.0f s = %.2f of the limit", model_seconds(m, length),
-                  model_seconds(m, length) / std::max(time_limit, 1));
+    // The simulated players on the best solution known.
+    Level played = level;
+    if (!r.moves.empty()) played.solution = r.moves;
+    const PlayerFigures f = simulate_players(played, time_limit);
+    char share[96];
+    std::snprintf(share, sizeof share, ", first-time %.0f s = %.2f, practiced %.2f of the real %.1f s",
+                  f.first_seconds, f.first_share(), f.practiced_share(), f.real_limit);
     s += ", emptying moves " + std::to_string(r.emptying_moves) + share + "\n";
     return s;
 }

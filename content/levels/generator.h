@@ -70,8 +70,9 @@ double model_seconds(int cells, int length);
 // `cells` non-empty cells and a time limit of `seconds`; min > max when none.
 void model_extra_range(int cells, int seconds, int& min_extra, int& max_extra);
 
-// The comment line written above a level: its time limit and the solver's
-// figures ("# 140 s, cells 17, shortest 19, emptying moves 1, model ...").
+// The comment line written above a level: its time limit, the solver's
+// figures and the simulated players' shares of the real limit ("# 140 s,
+// cells 17, shortest 19, emptying moves 1, first-time 98 s = 0.71, ...").
 std::string figures_comment(const Level& level, const SolveResult& result, int time_limit);
 
 bool parse_sketches(const std::string& text, std::vector<Sketch>& sketches, std::vector<std::string>& errors);

@@ -113,15 +113,25 @@ std::vector<bool> peel_forwards(const Board& target, std::vector<bool> placed) {
 // `moves` on (the board before that move is `before`).
 DetourFigures find_detour(const Board& target, const std::vector<uint8_t>& moves, size_t start, const Board& before,
                           int carrier) {
-    // Target cells already in place: their last click is a fill before `start`.
+    // Target cells already in place: their last click is a fill before
+    // `start`, and from there on only the final fills of target neighbours
+    // change them (as the peel rule counts).  A cell that a detour will still
+    // raise or lower is not in place yet.
     std::vector<bool> placed(CELLS, false);
     {
-        std::vector<int> last(CELLS, -1);
-        for (size_t i = 0; i < moves.size(); ++i) last[moves[i]] = static_cast<int>(i);
-        for (int cell = 0; cell < CELLS; ++cell)
-            placed[static_cast<size_t>(cell)] =
-                target[cell] != 0 && last[static_cast<size_t>(cell)] >= 0 &&
-                static_cast<size_t>(last[static_cast<size_t>(cell)]) < start;
+        std::vector<size_t> last(CELLS, moves.size());
+        for (size_t i = 0; i < moves.size(); ++i) last[moves[i]] = i;
+        for (int cell = 0; cell < CELLS; ++cell) {
+            const size_t at = last[static_cast<size_t>(cell)];
+            if (target[cell] == 0 || at == moves.size() || at >= start) continue;
+            bool settled = true;
+            for (size_t i = start; i < moves.size(); ++i) {
+                const int other = moves[i];
+                if (cell_distance(cell, other) == 1 && (target[other] == 0 || last[static_cast<size_t>(other)] != i))
+                    settled = false;
+            }
+            placed[static_cast<size_t>(cell)] = settled;
+        }
     }
     std::vector<bool> stuck = peel_forwards(target, placed);
     auto none = [](const std::vector<bool>& s) { return std::none_of(s.begin(), s.end(), [](bool b) { return b; }); };
