@@ -209,6 +209,7 @@ TEST(Solver, LinearTestAgreesWithExhaustiveFillSearch) {
 levels::Level level_with(int index, const Board& target) {
     levels::Level level;
     level.index = index;
+    level.name = "level " + std::to_string(index);
     level.target = target;
     // The targets here are isolated 1s: one fill move each.
     for (int cell = 0; cell < levels::CELLS; ++cell)
@@ -264,6 +265,8 @@ TEST(LevelSet, FindsEachKindOfProblem) {
          "after move 2 of 4"},
         {"never solved", [](std::vector<levels::Level>& s) { s[5].solution.pop_back(); }, "does not reach"},
         {"out of order", [](std::vector<levels::Level>& s) { std::swap(s[1], s[2]); }, "out of order"},
+        {"name used twice", [](std::vector<levels::Level>& s) { s[8].name = s[2].name; }, "taken by level 2"},
+        {"no name", [](std::vector<levels::Level>& s) { s[8].name.clear(); }, "no name"},
     };
     for (const Case& c : cases) {
         std::vector<levels::Level> set = valid_set();

@@ -2,6 +2,7 @@
 // player's share of the real limit follows a rising curve.
 //
 //   pelorix_levels curve LEVELS.TXT OUT.TXT --from A --to B [--seed S] [--tries N]
+//                        [--budget NODES] [--slack SHARE]
 //
 // For each level in A..B it draws shapes (a blob or two of cells, with a
 // mirror or none, anywhere on the board), gives them values with the design
@@ -129,12 +130,14 @@ int design_curve(int argc, char** argv, const uint16_t* time_limits) {
     const std::string in = argv[2], out = argv[3];
     int from = 10, to = 99, tries = 400;
     uint64_t seed = 1, budget = 200'000;
+    double slack = 0.06;  // how far below the curve a constructed solution may play and still be solved
     for (int i = 4; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--from") == 0) from = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--to") == 0) to = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--tries") == 0) tries = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--budget") == 0) budget = std::strtoull(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--slack") == 0) slack = std::atof(argv[++i]);
     }
     std::string text;
     std::vector<Level> set;
@@ -190,7 +193,7 @@ int design_curve(int argc, char** argv, const uint16_t* time_limits) {
                 // easily is not worth a proof: the shortest is no longer.
                 auto promising = [&](const Level& candidate) {
                     const double share = simulate_players(candidate, limit).first_share();
-                    return share > goal - 0.06 && share < goal + 1.2;
+                    return share > goal - slack && share < goal + 1.2;
                 };
                 Designed d = design_level(sketch, limit, rng(), budget, false, promising);
                 if (!d.ok || !d.grade.optimal) continue;

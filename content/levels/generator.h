@@ -101,7 +101,7 @@ int design_levels(int argc, char** argv, const uint16_t* time_limits);
 
 // The `curve` command (curve.cpp): remakes levels A..B to follow the
 // simulated first-time player's rising curve.
-//   pelorix_levels curve LEVELS.TXT OUT.TXT --from A --to B [--seed S] [--tries N] [--budget N]
+//   pelorix_levels curve LEVELS.TXT OUT.TXT --from A --to B [--seed S] [--tries N] [--budget N] [--slack S]
 int design_curve(int argc, char** argv, const uint16_t* time_limits);
 
 }  // namespace levels

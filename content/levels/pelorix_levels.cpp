@@ -88,6 +88,7 @@ struct Row {
     int index, limit, cells, lower, upper, emptying;
     bool optimal;
     uint64_t nodes;
+    double first_share;  // the simulated first-time player's share of the real limit
 };
 
 Row solve_row(const Level& level, const SolveOptions& options, SolveResult* out = nullptr) {
@@ -99,13 +100,17 @@ Row solve_row(const Level& level, const SolveOptions& options, SolveResult* out 
             static_cast<int>(r.moves.size()),
             r.emptying_moves,
             r.optimal,
-            r.nodes};
+            r.nodes,
+            0.0};
+    Level played = level;
+    if (!r.moves.empty()) played.solution = r.moves;
+    row.first_share = simulate_players(played, row.limit).first_share();
     if (out) *out = r;
     return row;
 }
 
 void print_header() {
-    std::printf("level  time  cells  shortest  emptying  model s  share   nodes\n");
+    std::printf("level  time  cells  shortest  emptying  first-time share   nodes\n");
 }
 
 void print_row(const Row& row) {
@@ -114,12 +119,9 @@ void print_row(const Row& row) {
         std::snprintf(shortest, sizeof shortest, "%d", row.upper);
     else
         std::snprintf(shortest, sizeof shortest, "%d..%d", row.lower, row.upper);
-    // Graded with the best solution known; where it is not proven shortest,
-    // the lower bound gives the easiest the level could be.
-    const double seconds = model_seconds(row.cells, row.upper);
-    std::printf("%5d  %4d  %5d  %8s  %8d  %7.1f  %5.2f  %6llu\n", row.index, row.limit, row.cells, shortest,
-                row.emptying, seconds, row.limit ? seconds / row.limit : 0.0,
-                static_cast<unsigned long long>(row.nodes));
+    // Played with the best solution known.
+    std::printf("%5d  %4d  %5d  %8s  %8d  %16.2f  %6llu\n", row.index, row.limit, row.cells, shortest, row.emptying,
+                row.first_share, static_cast<unsigned long long>(row.nodes));
 }
 
 uint64_t parse_budget(int argc, char** argv, int from, uint64_t fallback) {
@@ -145,7 +147,7 @@ int command_check(const std::string& in) {
     bool ok = report(in, check_level_set(set));
     ok = report(in, replay_with_game(set)) && ok;
     if (!ok) return 1;
-    std::printf("%s: %zu levels, all different, every stored solution solves its level with the game's "
+    std::printf("%s: %zu levels, each named once, all different, every stored solution solves its level with the game's "
                 "move rule at its last move\n",
                 in.c_str(), set.size());
     return 0;
