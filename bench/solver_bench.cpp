@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
             slowest_level = level.index;
         }
     }
-    std::printf("\n%d of %zu proven shortest in %.2f s on %d threads (%.2f s of solving, %llu nodes, %.0f nodes/s); "
+    std::printf("\n%d of %zu proven shortest in %.2f s on %d thread%s (%.2f s of solving, %llu nodes, %.0f nodes/s); "
                 "slowest level %d, %.0f ms\n",
-                proven, set.size(), total, threads, solver_seconds, static_cast<unsigned long long>(all_nodes),
+                proven, set.size(), total, threads, threads == 1 ? "" : "s", solver_seconds, static_cast<unsigned long long>(all_nodes),
                 solver_seconds > 0 ? static_cast<double>(all_nodes) / solver_seconds : 0.0, slowest_level, slowest);
     return 0;
 }
