@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -180,6 +183,100 @@ TEST(ArtFiles, TilesShareTheEmptyCellAndDifferInShape) {
             for (int b = a + 1; b <= 5; ++b)
                 EXPECT_NE(shapes[size_t(a)], shapes[size_t(b)])
                     << "set " << set << ": tiles " << a << " and " << b << " differ only in colour";
+    }
+}
+
+// CIELAB (D65) of a mean colour given in linear light, 0..1.
+struct Lab {
+    double L, a, b;
+    double hue() const { return std::fmod(std::atan2(b, a) * 180.0 / std::numbers::pi + 360.0, 360.0); }
+};
+
+double delta_e(const Lab& x, const Lab& y) { return std::hypot(x.L - y.L, x.a - y.a, x.b - y.b); }
+
+Lab lab_of_linear(double r, double g, double b) {
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+// How a tile looks from a step away: the mean colour of its piece (the pixels
+// in colours the empty cell does not use; for tile 0 the whole empty cell).
+Lab tile_colour(const Picture& tiles, const std::vector<uint8_t>& palette, int set, int value) {
+    std::vector<bool> empty_colours(256, false);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) empty_colours[tiles.at(x, 16 * set + y)] = true;
+    auto linear = [](uint8_t v) {
+        const double c = v / 63.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t c = tiles.at(16 * value + x, 16 * set + y);
+            if (value != 0 && empty_colours[c]) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += linear(palette[c * 3u + size_t(k)]);
+            ++n;
+        }
+    return lab_of_linear(sum[0] / n, sum[1] / n, sum[2] / n);
+}
+
+// The values keep one hue in every set (the shapes and pips tell the sets
+// apart), stand apart from each other and from the empty board by a clear
+// colour difference, and the 5 is not the darkest tile.
+TEST(ArtFiles, TileColoursMeanTheSameValueInEverySet) {
+    Picture tiles = load("pattern.bob", 96, 48);
+    auto palette = read_file(fs::path(PELORIX_DATA_DIR) / "palette.col");
+    ASSERT_EQ(palette.size(), 768u);
+    constexpr double LEAST_DIFFERENCE = 40;  // CIE76 delta E
+    constexpr double HUE_SPREAD = 30;        // degrees, between the sets
+    Lab colour[3][6];
+    for (int set = 0; set < 3; ++set)
+        for (int v = 0; v <= 5; ++v) colour[set][v] = tile_colour(tiles, palette, set, v);
+    auto hue_gap = [](double x, double y) {
+        const double d = std::fabs(x - y);
+        return std::min(d, 360 - d);
+    };
+    for (int set = 0; set < 3; ++set) {
+        for (int v = 0; v <= 5; ++v)
+            for (int w = v + 1; w <= 5; ++w)
+                EXPECT_GE(delta_e(colour[set][v], colour[set][w]), LEAST_DIFFERENCE)
+                    << "set " << set << ": values " << v << " and " << w << (v == 0 ? " (the empty board)" : "");
+        double darkest = 100;
+        for (int v = 1; v <= 4; ++v) darkest = std::min(darkest, colour[set][v].L);
+        EXPECT_GT(colour[set][5].L, darkest) << "set " << set << ": the 5 is the darkest tile";
+        for (int v = 1; v <= 5; ++v) {
+            EXPECT_LE(hue_gap(colour[set][v].hue(), colour[0][v].hue()), HUE_SPREAD)
+                << "value " << v << " changes its hue in set " << set;
+            for (int w = 1; w <= 5; ++w) {
+                if (w == v) continue;
+                EXPECT_LT(hue_gap(colour[set][v].hue(), colour[0][v].hue()),
+                          hue_gap(colour[set][v].hue(), colour[0][w].hue()))
+                    << "value " << v << " of set " << set << " looks like value " << w << " of set 0";
+            }
+        }
+    }
+}
+
+// The framed text boxes of the title and the high-score table close with a
+// bottom edge on the picture's last row, below everything the game writes.
+TEST(ArtFiles, TextBoxesCloseOnTheLastRow) {
+    Picture title = load("title.raw", 320, 200, 768);
+    Picture table = load("high.raw", 320, 200, 768);
+    for (auto [picture, x0, x1, what] : {std::tuple{&title, 29, 290, "title"}, std::tuple{&table, 34, 285, "table"}}) {
+        const uint8_t edge = picture->at(x0, 199);
+        EXPECT_NE(edge, 0) << what;
+        for (int x = x0 + 1; x <= x1 - 1; ++x)
+            ASSERT_NE(picture->at(x, 199), 0) << what << ": no bottom edge at x " << x;
+    }
+    // The title's text (cleared and written by the game on rows 87..198)
+    // stays inside the frame: its sides run down to the last row.
+    for (int y = 87; y <= 199; ++y) {
+        EXPECT_NE(title.at(31, y), 0) << "left side, row " << y;
+        EXPECT_NE(title.at(288, y), 0) << "right side, row " << y;
     }
 }
 

@@ -1,6 +1,7 @@
 // The level tool's parts: the solver's own board rule against the game's, the
 // inverse move, shortest solutions of small shapes, the linear test for
-// fill-only targets, the level set checks and the level file layout.
+// fill-only targets, the level set checks, the level file layout and the
+// simulated players.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "content/levels/game_replay.h"
 #include "content/levels/level_set.h"
+#include "content/levels/player.h"
 #include "content/levels/solver.h"
 #include "game/reset.h"
 #include "platform/platform.h"
@@ -207,6 +209,7 @@ TEST(Solver, LinearTestAgreesWithExhaustiveFillSearch) {
 levels::Level level_with(int index, const Board& target) {
     levels::Level level;
     level.index = index;
+    level.name = "level " + std::to_string(index);
     level.target = target;
     // The targets here are isolated 1s: one fill move each.
     for (int cell = 0; cell < levels::CELLS; ++cell)
@@ -262,6 +265,8 @@ TEST(LevelSet, FindsEachKindOfProblem) {
          "after move 2 of 4"},
         {"never solved", [](std::vector<levels::Level>& s) { s[5].solution.pop_back(); }, "does not reach"},
         {"out of order", [](std::vector<levels::Level>& s) { std::swap(s[1], s[2]); }, "out of order"},
+        {"name used twice", [](std::vector<levels::Level>& s) { s[8].name = s[2].name; }, "taken by level 2"},
+        {"no name", [](std::vector<levels::Level>& s) { s[8].name.clear(); }, "no name"},
     };
     for (const Case& c : cases) {
         std::vector<levels::Level> set = valid_set();
@@ -334,6 +339,65 @@ TEST(LevelFile, LayoutOfHeaderAndRecords) {
             ASSERT_EQ(bytes[at], 0) << "reserved byte of level " << level << " cell " << cell;
             ASSERT_EQ(bytes[at + 1], set[static_cast<size_t>(level)].target[static_cast<size_t>(cell)]);
         }
+}
+
+// The real limit: the level ends at the tick after the time bar's 78th row,
+// a row every (18 * limit / 78) ticks, on the PC timer's 1193182 / 65536 Hz.
+TEST(Player, RealLimitIsWhenTheLastBarRowGoes) {
+    const struct {
+        int nominal;
+        int ticks;
+    } cases[] = {{30, 78 * 6 + 1}, {20, 78 * 4 + 1}, {50, 78 * 11 + 1}, {660, 78 * 152 + 1}, {36, 78 * 8 + 1}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(levels::real_limit_seconds(c.nominal), c.ticks * 65536.0 / 1193182.0, 1e-9) << c.nominal;
+    EXPECT_NEAR(levels::real_limit_seconds(30), 25.76, 0.005);
+}
+
+levels::Level solved_level(const Board& target) {
+    levels::Level level;
+    level.target = target;
+    level.solution = levels::solve(target).moves;
+    return level;
+}
+
+// Fill-only targets cost the first-timer only clicks: two of the same size
+// take the same time, a larger one longer.  Targets that need emptying moves
+// cost one detour each, found among the candidates around the trouble; the
+// practiced player is faster than the first-timer and pays for the pointer's
+// way across the board.
+TEST(Player, TimesFollowClicksDetoursAndDistances) {
+    const levels::PlayerFigures row = levels::simulate_players(solved_level(shape({"131"})), 30);
+    const levels::PlayerFigures column = levels::simulate_players(solved_level(shape({"1", "3", "1"})), 30);
+    const levels::PlayerFigures tee = levels::simulate_players(solved_level(shape({"141", ".2.", ".1."})), 30);
+    EXPECT_TRUE(row.detours.empty());
+    EXPECT_DOUBLE_EQ(row.first_seconds, column.first_seconds);
+    EXPECT_GT(tee.first_seconds, row.first_seconds);
+    EXPECT_NEAR(row.first_share(), row.first_seconds / levels::real_limit_seconds(30), 1e-12);
+
+    for (const auto& rows : std::vector<std::vector<std::string>>{{"2"}, {"121"}, {"22", "22"}, {"4"}}) {
+        const levels::Level level = solved_level(shape(rows));
+        const levels::PlayerFigures f = levels::simulate_players(level, 60);
+        SCOPED_TRACE(rows[0]);
+        EXPECT_EQ(static_cast<int>(f.detours.size()), levels::replay(level.solution, level.target).emptying_moves);
+        ASSERT_FALSE(f.detours.empty());
+        for (const levels::DetourFigures& d : f.detours) {
+            EXPECT_GE(d.tried, 1.0);
+            EXPECT_LE(d.tried, d.candidates + 1.0);
+            EXPECT_GE(d.stuck_cells, 1);
+        }
+        EXPECT_GT(f.first_seconds, levels::simulate_players(solved_level(shape({"131"})), 60).first_seconds);
+        EXPECT_LT(f.practiced_seconds, f.first_seconds);
+    }
+
+    // Two 1s three columns apart against two 1s side by side in rows: the
+    // same clicks, a longer way for the pointer.
+    Board near{}, far{};
+    near[static_cast<size_t>(levels::cell_index(3, 4))] = near[static_cast<size_t>(levels::cell_index(3, 6))] = 1;
+    far[static_cast<size_t>(levels::cell_index(0, 0))] = far[static_cast<size_t>(levels::cell_index(6, 9))] = 1;
+    const levels::PlayerFigures a = levels::simulate_players(solved_level(near), 30);
+    const levels::PlayerFigures b = levels::simulate_players(solved_level(far), 30);
+    EXPECT_DOUBLE_EQ(a.first_seconds, b.first_seconds);
+    EXPECT_LT(a.practiced_seconds, b.practiced_seconds);
 }
 
 }  // namespace

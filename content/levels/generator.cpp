@@ -1,6 +1,8 @@
 // Level design help: shape sketches to levels.  See generator.h.
 #include "content/levels/generator.h"
 
+#include "content/levels/player.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -214,9 +216,13 @@ std::string figures_comment(const Level& level, const SolveResult& r, int time_l
         s += std::to_string(length);
     else
         s += std::to_string(r.lower_bound) + ".." + std::to_string(length);
-    char share[64];
-    std::snprintf(share, sizeof share, ", model %.0f s = %.2f of the limit", model_seconds(m, length),
-                  model_seconds(m, length) / std::max(time_limit, 1));
+    // The simulated players on the best solution known.
+    Level played = level;
+    if (!r.moves.empty()) played.solution = r.moves;
+    const PlayerFigures f = simulate_players(played, time_limit);
+    char share[96];
+    std::snprintf(share, sizeof share, ", first-time %.0f s = %.2f, practiced %.2f of the real %.1f s",
+                  f.first_seconds, f.first_share(), f.practiced_share(), f.real_limit);
     s += ", emptying moves " + std::to_string(r.emptying_moves) + share + "\n";
     return s;
 }
@@ -323,7 +329,8 @@ Designed compose_level(const Sketch& sketch, const Board& shape, int symmetries,
 
 }  // namespace
 
-Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint64_t node_budget, bool verbose) {
+Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint64_t node_budget, bool verbose,
+                      const std::function<bool(const Level&)>& promising) {
     Designed d;
     d.level.index = sketch.index;
     d.level.name = sketch.name;
@@ -429,7 +436,8 @@ Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint6
         const int helpers = helper_count(rng);
         for (int h = 0; h < helpers; ++h) {
             // A detour: an orbit clicked twice, the second click later.
-            const bool outside = !orbits.around.empty() && (orbits.shape.empty() || rng() % 3 != 0);
+            const bool outside = !orbits.around.empty() &&
+                                 (orbits.shape.empty() || static_cast<int>(rng() % 100) >= sketch.inside_detours_percent);
             const auto& pool = outside ? orbits.around : orbits.shape;
             const std::vector<int>& orbit = pool[rng() % pool.size()];
             size_t first = 0;
@@ -447,11 +455,18 @@ Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint6
         }
         std::vector<uint8_t> moves = sequence_of(events);
         const Board target = play(moves);
-        if (!fits(target, shape, symmetries) || !tried.insert(target).second) continue;
+        if (is_empty(target) || !tried.insert(target).second) continue;
+        if (!sketch.loose_shape && !fits(target, shape, symmetries)) continue;
         if (fill_only_solution(target)) continue;
         // Cut the moves after the first time the target shows.
         const ReplayFigures f = replay(moves, target);
         moves.resize(static_cast<size_t>(f.first_match + 1));
+        if (promising) {
+            Level candidate = d.level;
+            candidate.target = target;
+            candidate.solution = moves;
+            if (!promising(candidate)) continue;
+        }
         const SolveResult r = solve(target, options, &moves);
         const int m = count_non_empty(target);
         const int extra = static_cast<int>(r.moves.size()) - m;

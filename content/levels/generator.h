@@ -37,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Sketch {
     int extra_min = -1, extra_max = -1;  // -1: from the difficulty model
     int emptying_min = 1, emptying_max = 2;
     int helpers_min = 1, helpers_max = 2;
+    int inside_detours_percent = 33;
+    bool loose_shape = false;  // tricky: keep a target that a detour changed beyond the sketch's cells  // tricky: detours on the shape's own cells, the rest beside it
     int symmetries = 7;          // mirrors the values may keep (bits as shape_symmetries)
     bool accept_bounds = false;  // tricky: accept a candidate not proven shortest
     int tries = 200;
@@ -67,8 +70,9 @@ double model_seconds(int cells, int length);
 // `cells` non-empty cells and a time limit of `seconds`; min > max when none.
 void model_extra_range(int cells, int seconds, int& min_extra, int& max_extra);
 
-// The comment line written above a level: its time limit and the solver's
-// figures ("# 140 s, cells 17, shortest 19, emptying moves 1, model ...").
+// The comment line written above a level: its time limit, the solver's
+// figures and the simulated players' shares of the real limit ("# 140 s,
+// cells 17, shortest 19, emptying moves 1, first-time 98 s = 0.71, ...").
 std::string figures_comment(const Level& level, const SolveResult& result, int time_limit);
 
 bool parse_sketches(const std::string& text, std::vector<Sketch>& sketches, std::vector<std::string>& errors);
@@ -84,13 +88,20 @@ struct Designed {
     std::string note;
 };
 
-// `time_limit` is the level's time limit in seconds.
+// `time_limit` is the level's time limit in seconds.  In tricky mode,
+// `promising` (if given) sees each candidate with its constructed solution
+// before the solver grades it; a candidate it turns down is not solved.
 Designed design_level(const Sketch& sketch, int time_limit, uint64_t seed, uint64_t node_budget,
-                      bool verbose = false);
+                      bool verbose = false, const std::function<bool(const Level&)>& promising = {});
 
 // The `design` command:
 //   pelorix_levels design SHAPES.TXT OUT.TXT [--seed N] [--budget N] [--only INDEX] [--verbose]
 // `time_limits` holds the game's time limit of each level.
 int design_levels(int argc, char** argv, const uint16_t* time_limits);
+
+// The `curve` command (curve.cpp): remakes levels A..B to follow the
+// simulated first-time player's rising curve.
+//   pelorix_levels curve LEVELS.TXT OUT.TXT --from A --to B [--seed S] [--tries N] [--budget N] [--slack S]
+int design_curve(int argc, char** argv, const uint16_t* time_limits);
 
 }  // namespace levels

@@ -159,6 +159,7 @@ std::vector<std::string> check_level_set(const std::vector<Level>& levels) {
         problems.push_back("the set has " + std::to_string(levels.size()) + " levels, not " +
                            std::to_string(LEVEL_COUNT));
     std::map<Board, int> seen;
+    std::map<std::string, int> names;
     for (size_t i = 0; i < levels.size(); ++i) {
         const Level& level = levels[i];
         const std::string where = at_line(level.line) + "level " + std::to_string(level.index) + ": ";
@@ -170,6 +171,10 @@ std::vector<std::string> check_level_set(const std::vector<Level>& levels) {
                 break;
             }
         if (is_empty(level.target)) problems.push_back(where + "the target is empty");
+        if (level.name.empty()) problems.push_back(where + "no name");
+        const auto [named, first_name] = names.emplace(level.name, level.index);
+        if (!first_name && !level.name.empty())
+            problems.push_back(where + "the name '" + level.name + "' is taken by level " + std::to_string(named->second));
         const auto [it, fresh] = seen.emplace(canonical(level.target), level.index);
         if (!fresh)
             problems.push_back(where + "the same puzzle as level " + std::to_string(it->second) +

@@ -47,8 +47,9 @@ std::string format_level(const Level& level);
 std::string format_moves(const std::vector<uint8_t>& moves);
 
 // Problems of content that the solver's own move rule can find: exactly
-// LEVEL_COUNT levels numbered 0.. in order, no empty target, no two targets
-// equal (also not under a mirror or half turn of the board), and each stored
+// LEVEL_COUNT levels numbered 0.. in order, every level named and no name
+// used twice, no empty target, no two targets equal (also not under a mirror
+// or half turn of the board), and each stored
 // solution reaching its target at its last move and not before.  Returns
 // one message per problem.
 std::vector<std::string> check_level_set(const std::vector<Level>& levels);

@@ -13,9 +13,20 @@
 //                                             as table, and store each shorter
 //                                             solution found and the figures in
 //                                             the comment above each level
+//   pelorix_levels play LEVELS.TXT [--chart OUT.PNG]
+//                                             the simulated players: per level
+//                                             the real limit, a first-time and
+//                                             a practiced player's time and
+//                                             their shares of it (player.h)
+//   pelorix_levels sheet LEVELS.TXT DATA_DIR OUT.PNG
+//                                             a picture of every target, drawn
+//                                             with the game's tiles
 //   pelorix_levels design SHAPES.TXT OUT.TXT [--seed S] [--budget N]
 //                                             make levels from shape sketches
 //                                             (see generator.h)
+//   pelorix_levels curve LEVELS.TXT OUT.TXT --from A --to B [--seed S]
+//                                             remake levels A..B to follow the
+//                                             simulated players' curve (curve.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +36,8 @@
 #include "content/levels/game_replay.h"
 #include "content/levels/generator.h"
 #include "content/levels/level_set.h"
+#include "content/levels/pictures.h"
+#include "content/levels/player.h"
 #include "content/levels/solver.h"
 #include "puzzle/board.h"
 
@@ -43,7 +56,10 @@ int usage() {
                  "       pelorix_levels table LEVELS.TXT [--budget NODES]\n"
                  "       pelorix_levels solve LEVELS.TXT INDEX [--budget NODES]\n"
                  "       pelorix_levels annotate LEVELS.TXT [--budget NODES]\n"
-                 "       pelorix_levels design SHAPES.TXT OUT.TXT [--seed N] [--budget NODES]\n");
+                 "       pelorix_levels play LEVELS.TXT [--chart OUT.PNG]\n"
+                 "       pelorix_levels sheet LEVELS.TXT DATA_DIR OUT.PNG\n"
+                 "       pelorix_levels design SHAPES.TXT OUT.TXT [--seed N] [--budget NODES]\n"
+                 "       pelorix_levels curve LEVELS.TXT OUT.TXT --from A --to B [--seed N] [--tries N]\n");
     return 2;
 }
 
@@ -72,6 +88,7 @@ struct Row {
     int index, limit, cells, lower, upper, emptying;
     bool optimal;
     uint64_t nodes;
+    double first_share;  // the simulated first-time player's share of the real limit
 };
 
 Row solve_row(const Level& level, const SolveOptions& options, SolveResult* out = nullptr) {
@@ -83,13 +100,17 @@ Row solve_row(const Level& level, const SolveOptions& options, SolveResult* out 
             static_cast<int>(r.moves.size()),
             r.emptying_moves,
             r.optimal,
-            r.nodes};
+            r.nodes,
+            0.0};
+    Level played = level;
+    if (!r.moves.empty()) played.solution = r.moves;
+    row.first_share = simulate_players(played, row.limit).first_share();
     if (out) *out = r;
     return row;
 }
 
 void print_header() {
-    std::printf("level  time  cells  shortest  emptying  model s  share   nodes\n");
+    std::printf("level  time  cells  shortest  emptying  first-time share   nodes\n");
 }
 
 void print_row(const Row& row) {
@@ -98,12 +119,9 @@ void print_row(const Row& row) {
         std::snprintf(shortest, sizeof shortest, "%d", row.upper);
     else
         std::snprintf(shortest, sizeof shortest, "%d..%d", row.lower, row.upper);
-    // Graded with the best solution known; where it is not proven shortest,
-    // the lower bound gives the easiest the level could be.
-    const double seconds = model_seconds(row.cells, row.upper);
-    std::printf("%5d  %4d  %5d  %8s  %8d  %7.1f  %5.2f  %6llu\n", row.index, row.limit, row.cells, shortest,
-                row.emptying, seconds, row.limit ? seconds / row.limit : 0.0,
-                static_cast<unsigned long long>(row.nodes));
+    // Played with the best solution known.
+    std::printf("%5d  %4d  %5d  %8s  %8d  %16.2f  %6llu\n", row.index, row.limit, row.cells, shortest, row.emptying,
+                row.first_share, static_cast<unsigned long long>(row.nodes));
 }
 
 uint64_t parse_budget(int argc, char** argv, int from, uint64_t fallback) {
@@ -129,7 +147,7 @@ int command_check(const std::string& in) {
     bool ok = report(in, check_level_set(set));
     ok = report(in, replay_with_game(set)) && ok;
     if (!ok) return 1;
-    std::printf("%s: %zu levels, all different, every stored solution solves its level with the game's "
+    std::printf("%s: %zu levels, each named once, all different, every stored solution solves its level with the game's "
                 "move rule at its last move\n",
                 in.c_str(), set.size());
     return 0;
@@ -215,6 +233,30 @@ int command_annotate(const std::string& in, uint64_t budget) {
     return 0;
 }
 
+int command_play(const std::string& in, const char* chart) {
+    std::vector<Level> set;
+    if (!load(in, set)) return 1;
+    std::vector<PlayerFigures> figures;
+    for (const Level& level : set) figures.push_back(simulate_players(level, time_limit(level.index)));
+    std::fputs(player_table(figures).c_str(), stdout);
+    if (chart && !write_player_chart(chart, figures)) {
+        std::fprintf(stderr, "%s: cannot write\n", chart);
+        return 1;
+    }
+    return 0;
+}
+
+int command_sheet(const std::string& in, const std::string& data_dir, const std::string& out) {
+    std::vector<Level> set;
+    if (!load(in, set)) return 1;
+    std::string error;
+    if (!write_contact_sheet(out, set, data_dir, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +268,10 @@ int main(int argc, char** argv) {
     if (command == "solve" && argc >= 4)
         return command_solve(argv[2], std::atoi(argv[3]), parse_budget(argc, argv, 4, DEFAULT_BUDGET));
     if (command == "annotate") return command_annotate(argv[2], parse_budget(argc, argv, 3, DEFAULT_BUDGET));
+    if (command == "play" && (argc == 3 || (argc == 5 && std::strcmp(argv[3], "--chart") == 0)))
+        return command_play(argv[2], argc == 5 ? argv[4] : nullptr);
+    if (command == "sheet" && argc == 5) return command_sheet(argv[2], argv[3], argv[4]);
+    if (command == "curve" && argc >= 4) return design_curve(argc, argv, TimeLimitTable);
     if (command == "design" && argc >= 4) return design_levels(argc, argv, TimeLimitTable);
     return usage();
 }

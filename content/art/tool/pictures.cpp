@@ -265,10 +265,12 @@ Image make_title_screen(const Sources& s) {
     draw_block_title(img, s, 160 - w / 2, 10, "PELORIX", 6, 7, kLogoRamps, shadow);
     s.lettering().draw_centred(img, 160, 64, "MATCH THE TARGET", "gold", shadow);
 
-    // The text area: plain colour 0, framed.
+    // The text area: plain colour 0, framed.  The game clears and writes the
+    // area down to row 198, so the frame's bottom edge is the picture's last
+    // row, one pixel across the whole frame.
     fill_rect(img, TEXT_X0, TEXT_Y0, TEXT_X1, TEXT_Y1, 0);
-    well_frame(img, s, TEXT_X0, TEXT_Y0, TEXT_X1, TEXT_Y1 + 3, 3);
-    fill_rect(img, TEXT_X0, TEXT_Y1 + 1, TEXT_X1, 199, 0);
+    well_frame(img, s, TEXT_X0, TEXT_Y0, TEXT_X1, TEXT_Y1, 3);
+    hline(img, TEXT_X0 - 3, TEXT_X1 + 3, TEXT_Y1 + 1, s.pal.ramp("steel", 6));
 
     // A column of tiles on each side of the text area, values 1 to 5.
     for (int v = 1; v <= 5; ++v) {
@@ -295,10 +297,11 @@ Image make_high_screen(const Sources& s) {
     font.draw(img, HIGH_NAME_X, 74, "NAME", "gold", shadow);
     font.draw_centred(img, HIGH_SCORE_X + 16, 74, "SCORE", "gold", shadow);
 
-    // The table: colour 0 behind the rows the game writes, framed.
-    fill_rect(img, 36, 86, 283, 199, 0);
-    well_frame(img, s, 36, 86, 283, 202, 3);
-    fill_rect(img, 36, 86, 283, 199, 0);
+    // The table: colour 0 behind the rows the game writes (the ninth ends on
+    // row 196, its place number on 197), framed two deep so that the frame's
+    // bottom edge ends on the last row.
+    fill_rect(img, 36, 86, 283, 197, 0);
+    well_frame(img, s, 36, 86, 283, 197, 2);
     for (int i = 0; i < 9; ++i) {
         int y = HIGH_ROW_Y + HIGH_ROW_STEP * i;
         font.draw(img, 44, y, std::to_string(i + 1) + ".", "ice");
