@@ -112,6 +112,32 @@ inline std::string password_text(const uint8_t* screen, int x, int y, int count)
     return out;
 }
 
+// The lines of the title's text area (x 80.., y 87..191) that read in the
+// title font `font`, top to bottom: each up to the first place where no glyph
+// shows, blanks trimmed.
+inline std::vector<std::string> text_lines(const uint8_t* screen, const Strip& font) {
+    std::vector<std::string> lines;
+    for (int y = 87; y <= 191; ++y) {
+        std::string line = text(screen, font, 80, y, 26);
+        line = line.substr(0, line.find('?'));
+        size_t a = line.find_first_not_of(' ');
+        if (a == std::string::npos) continue;
+        lines.push_back(line.substr(a, line.find_last_not_of(' ') - a + 1));
+    }
+    return lines;
+}
+
+// Place i (0..8) of the high-score table: the 20 characters of the name at
+// x 67, and the four score digits at x 242, both at y 94 + 12 i.
+inline std::string high_score_name(const uint8_t* screen, int place) {
+    static const Strip font = high_score_font();
+    return text(screen, font, 67, 94 + 12 * place, 20);
+}
+inline std::string high_score_digits(const uint8_t* screen, int place) {
+    static const Strip font = high_score_font();
+    return text(screen, font, 242, 94 + 12 * place, 4);
+}
+
 // The tile (0..5) of `set` shown at (x, y), -1 when none.
 inline int tile_at(const uint8_t* screen, const Strip& set, int x, int y) { return glyph_at(screen, set, x, y); }
 

@@ -16,6 +16,7 @@
 
 #include "game/driver.h"
 #include "game/reset.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace test_support {
@@ -111,5 +112,10 @@ inline int run_game_headless(const GameDir& dir, const std::string& script,
     if (setup) setup();
     return run_until_exit([] { run_game(); });
 }
+
+// Whether a run ended as a player ends the game, with Escape on the title:
+// the program leaves text mode on.  The runner's own ends (at `quit`, or 10 s
+// after the last event) give exit code 0 too, but leave the picture on.
+inline bool quit_from_the_title(int code) { return code == 0 && machine::in_text_mode(); }
 
 }  // namespace test_support

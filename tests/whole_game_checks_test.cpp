@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -283,6 +284,77 @@ TEST(WholeGame, RetryPromptAnswersOnlyInsideItsBoxes) {
     }
 }
 
+// The prompt's pointer stays within x 103..212, y 66..114 and is clipped at
+// x 214, y 116; leaving the prompt, the board's limits come back.
+TEST(WholeGame, RetryPointerStaysInThePromptsRanges) {
+    struct Case {
+        int mouse_x, mouse_y;
+        int16_t x, y, width, height;
+    };
+    const Case cases[] = {{0, 0, 103, 66, 12, 11}, {319, 199, 212, 114, 2, 2}, {202, 104, 202, 104, 12, 11},
+                          {203, 105, 203, 105, 11, 11}};
+    static const sr::Strip pointer{sr::data_file("maus.bob"), 12, 12, 11};
+    for (const Case& c : cases) {
+        GameDir dir;
+        Shot s, back;
+        std::string script = "500 key f1\n29000 mouse " + std::to_string(c.mouse_x) + " " + std::to_string(c.mouse_y) +
+                             "\n31000 click 120 105\n32000 mouse 319 199\n";
+        run_game_headless(dir, script, [&] {
+            shot_at(30000, s);
+            shot_at(33000, back);
+        });
+        ASSERT_TRUE(s.taken && back.taken);
+        std::string label = std::to_string(c.mouse_x) + "," + std::to_string(c.mouse_y);
+        EXPECT_EQ(s.pointer.drawn_x, c.x) << label;
+        EXPECT_EQ(s.pointer.drawn_y, c.y) << label;
+        EXPECT_EQ(s.pointer.drawn_width, c.width) << label;
+        EXPECT_EQ(s.pointer.drawn_height, c.height) << label;
+        for (int i = 0; i < c.height; ++i)
+            for (int j = 0; j < c.width; ++j) {
+                uint8_t want = pointer.row(0, i)[j];
+                if (want != 0) {
+                    EXPECT_EQ(s.screen[320 * (c.y + i) + c.x + j], want) << label << " " << j << "," << i;
+                }
+            }
+        // Back on the board: the pointer in the bottom-right corner, clipped
+        // to 2 x 2 at x 128, y 176.
+        EXPECT_EQ(level_screen_problem(back, dir), "") << label;
+        EXPECT_EQ(back.pointer.drawn_x, 126);
+        EXPECT_EQ(back.pointer.drawn_y, 174);
+        EXPECT_EQ(back.pointer.drawn_width, 2);
+        EXPECT_EQ(back.pointer.drawn_height, 2);
+    }
+}
+
+// The arrows steer at one speed in all four directions: held for the same
+// time, right then left (down then up) bring the pointer back where it was.
+TEST(WholeGame, ArrowsSteerAlikeInAllFourDirections) {
+    struct Case {
+        const char *there, *back;
+        int dx, dy;
+    };
+    for (Case c : {Case{"right", "left", 1, 0}, Case{"down", "up", 0, 1}}) {
+        GameDir dir;
+        Shot start, away, home;
+        std::string script = std::string("500 key f1\n") + "2000 down " + c.there + "\n2600 up " + c.there +
+                             "\n3000 down " + c.back + "\n3600 up " + c.back + "\n";
+        run_game_headless(dir, script, [&] {
+            shot_at(1900, start);
+            shot_at(2900, away);
+            shot_at(3900, home);
+        });
+        ASSERT_TRUE(start.taken && away.taken && home.taken);
+        int moved = (away.state.pointer_x - start.state.pointer_x) * c.dx + (away.state.pointer_y - start.state.pointer_y) * c.dy;
+        EXPECT_GE(moved, 10) << c.there;
+        EXPECT_LE(moved, 60) << c.there;
+        EXPECT_EQ(away.state.pointer_x * c.dy, start.state.pointer_x * c.dy) << c.there;  // straight
+        EXPECT_EQ(away.state.pointer_y * c.dx, start.state.pointer_y * c.dx) << c.there;
+        EXPECT_LE(std::abs(home.state.pointer_x - start.state.pointer_x), 1) << c.back;
+        EXPECT_LE(std::abs(home.state.pointer_y - start.state.pointer_y), 1) << c.back;
+        EXPECT_EQ(level_screen_problem(home, dir), "") << c.back;
+    }
+}
+
 // ---- The bonus and Ctrl+A ---------------------------------------------------------------
 
 // A solved level adds ticks_left / 36 (rounding down) to the score; Ctrl+A
@@ -316,6 +388,9 @@ TEST(WholeGame, BonusIsTheTicksLeftOverThirtySix) {
         ASSERT_TRUE(during.taken && next.taken);
         std::string label = std::string(c.how) + " " + std::to_string(c.ticks_left);
         EXPECT_EQ(sr::digits(during.screen.data(), score_font, 144, 116, 4, 8), c.shown) << label;
+        // For a second the solved level stays on the screen with its number.
+        static const sr::Strip level_font = sr::level_digits();
+        EXPECT_EQ(sr::digits(during.screen.data(), level_font, 240, 186, 2, 16), "00") << label;
         EXPECT_EQ(sr::digits(next.screen.data(), score_font, 144, 116, 4, 8), c.shown) << label;
         EXPECT_EQ(next.state.level_index, 1) << label;
         EXPECT_EQ(level_screen_problem(next, dir), "") << label;
@@ -422,10 +497,8 @@ TEST(WholeGame, NameEntryEchoesAndBackspaceErases) {
         size_t n = std::strlen(c.echo);
         EXPECT_EQ(sr::text(typing.screen.data(), font, 70, 148, static_cast<int>(n)), c.echo);
         std::string stored = c.stored;
-        EXPECT_EQ(sr::text(named.screen.data(), font, 67, 94, 20), stored);
-        std::string score;
-        for (int i = 0; i < 4; ++i) score += static_cast<char>('0' + sr::glyph_at(named.screen.data(), font, 242 + 8 * i, 94) - 26);
-        EXPECT_EQ(score, "0050");
+        EXPECT_EQ(sr::high_score_name(named.screen.data(), 0), stored);
+        EXPECT_EQ(sr::high_score_digits(named.screen.data(), 0), "0050");
         EXPECT_TRUE(sr::same_area(named.screen.data(), high.data(), 60, 120, 239, 169)) << "window not taken away";
         std::vector<uint8_t> file = dir.read("data/high.lst");
         ASSERT_EQ(file.size(), 225u);
@@ -475,17 +548,9 @@ TEST(WholeGame, CreditsStartAgainInAClearedArea) {
         for (uint64_t ms = 20; ms < 11000; ms += 20)
             headless_at(ms, [&, ms] {
                 const uint8_t* scr = VideoMemory;
-                if (ms % 40 == 0) {
-                    for (int y = 87; y <= 191; ++y) {
-                        // A line reads up to the first place where no glyph was typed.
-                        std::string line = sr::text(scr, font, 80, y, 26);
-                        line = line.substr(0, line.find('?'));
-                        size_t a = line.find_first_not_of(' ');
-                        if (a == std::string::npos) continue;
-                        line = line.substr(a, line.find_last_not_of(' ') - a + 1);
+                if (ms % 40 == 0)
+                    for (const std::string& line : sr::text_lines(scr, font))
                         if (std::find(seen.begin(), seen.end(), line) == seen.end()) seen.push_back(line);
-                    }
-                }
                 for (int y = 181; y <= 191; ++y)
                     if (sr::text(scr, font, 80, y, 18) == "  original version" && sr::area_is(scr, 0, 32, 87, 287, y - 1) &&
                         sr::area_is(scr, 0, 32, 87, 79, 198)) {

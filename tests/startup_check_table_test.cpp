@@ -1,0 +1,51 @@
+// The check made before the window opens, file by file: every data file one
+// byte short is refused, named with the size it must hold; a bad level target
+// is named by its level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/assets.h"
+#include "test_support.h"
+
+namespace {
+
+using test_support::GameDir;
+
+TEST(StartupCheckTable, EveryFileOneByteShortIsNamedWithItsSize) {
+    struct Case {
+        const char* file;
+        long bytes;
+    };
+    const Case cases[] = {
+        {"maus.bob", 132},      {"level.lst", 14024},    {"pattern.bob", 4608}, {"palette.col", 768},
+        {"lvfnt.fnt", 1760},    {"gamefnt.fnt", 560},    {"over.bob", 10988},   {"pause.bob", 9112},
+        {"time.bob", 1248},     {"passfnt.fnt", 1512},   {"password.bob", 10988}, {"screen.raw", 64000},
+        {"title.raw", 64768},   {"title.fnt", 2368},     {"highfnt.fnt", 2072}, {"highwin.bob", 9000},
+        {"high.raw", 64768},
+    };
+    for (const Case& c : cases) {
+        GameDir dir;
+        std::vector<uint8_t> bytes = dir.read(std::string("data/") + c.file);
+        ASSERT_EQ(static_cast<long>(bytes.size()), c.bytes) << c.file;
+        bytes.pop_back();
+        dir.write(std::string("data/") + c.file, bytes);
+        std::string message = check_data_files(dir.str());
+        EXPECT_NE(message.find(c.file), std::string::npos) << c.file << ": " << message;
+        EXPECT_NE(message.find(std::to_string(c.bytes)), std::string::npos) << c.file << ": " << message;
+    }
+}
+
+TEST(StartupCheckTable, ABadTargetIsNamedByItsLevel) {
+    for (int level : {0, 57, 99}) {
+        GameDir dir;
+        std::vector<uint8_t> file = dir.read("data/level.lst");
+        file[static_cast<size_t>(24 + 140 * level + 2 * 69 + 1)] = 6;  // the last cell
+        dir.write("data/level.lst", file);
+        std::string message = check_data_files(dir.str());
+        EXPECT_NE(message.find("level " + std::to_string(level) + " "), std::string::npos) << message;
+    }
+}
+
+}  // namespace
