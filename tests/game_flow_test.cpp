@@ -341,13 +341,16 @@ TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {
     GameDir dir;
     std::vector<uint8_t> table(225, 0);
     const char* names[3] = {"alice               ", "bob                 ", "carol               "};
+    const uint32_t values[3] = {7698, 1099, 42};
     for (int i = 0; i < 3; ++i) {
         std::memcpy(table.data() + 25 * i, names[i], 20);
-        table[static_cast<size_t>(25 * i + 21)] = static_cast<uint8_t>(90 - 10 * i);
+        for (int b = 0; b < 4; ++b)
+            table[static_cast<size_t>(25 * i + 21 + b)] = static_cast<uint8_t>(values[i] >> (8 * b));
     }
     dir.write("data/high.lst", table);
     Probe shown;
-    int code = run_game_headless(dir, "500 key f3\n2000 key enter\n3000 key escape\n",
+    // Any key but an extended one's first byte leaves the table, Ctrl+A too.
+    int code = run_game_headless(dir, "500 key f3\n2000 key ctrl+a\n3000 key escape\n",
                                  [&] { probe_at(1500, shown); });
     EXPECT_TRUE(test_support::quit_from_the_title(code));
     EXPECT_EQ(dir.read("data/high.lst"), table);
@@ -355,7 +358,7 @@ TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {
     EXPECT_EQ(shown.state->play_mode, SHOW_HIGH_SCORES);
     // The three names and all nine scores, read from the screen, in the
     // table's own colours.
-    const char* scores[9] = {"0090", "0080", "0070", "0000", "0000", "0000", "0000", "0000", "0000"};
+    const char* scores[9] = {"7698", "1099", "0042", "0000", "0000", "0000", "0000", "0000", "0000"};
     for (int place = 0; place < 9; ++place) {
         if (place < 3) {
             EXPECT_EQ(sr::high_score_name(shown.screen.data(), place), names[place]);

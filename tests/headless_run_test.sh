@@ -81,6 +81,14 @@ set -e
 [ $code -eq 2 ] || fail "malformed script gave exit code $code"
 echo "$msg" | grep -q "line 2" || fail "message does not name the line: $msg"
 
+# A window size that is not WIDTHxHEIGHT of at least 320x200: exit code 2.
+for size in 640 640x 300x200 640x199; do
+  set +e
+  "$exe" --headless --window "$size" --game-dir "$work/game" --script "$work/bad.txt" >/dev/null 2>&1; code=$?
+  set -e
+  [ $code -eq 2 ] || fail "--window $size gave exit code $code"
+done
+
 # A missing data file: exit code 1 and a message naming it, before any window.
 rm "$work/game/data/pause.bob"
 set +e

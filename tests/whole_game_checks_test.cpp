@@ -472,6 +472,12 @@ TEST(WholeGame, NameEntryEchoesAndBackspaceErases) {
         {{"a", "b", "backspace", "c"}, "ac", "ac                  "},
         {{"x", "y", "z", "backspace", "backspace", "backspace"}, "   ", "no name given       "},
         {{"backspace", "q"}, "q", "q                   "},
+        // Blanks, digits and a..z are taken; upper case, punctuation and an
+        // extended key (Alt+D: 0, then 32) are dropped.
+        {{"z", "A", "9", ".", "space", "alt+d", "0", "a"}, "z9 0a", "z9 0a               "},
+        // A 21st character is neither drawn nor stored.
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u"},
+         "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
     };
     static const sr::Strip font = sr::high_score_font();
     static const std::vector<uint8_t> high = sr::picture("high.raw", true);
@@ -496,6 +502,15 @@ TEST(WholeGame, NameEntryEchoesAndBackspaceErases) {
         ASSERT_TRUE(typing.taken && named.taken);
         size_t n = std::strlen(c.echo);
         EXPECT_EQ(sr::text(typing.screen.data(), font, 70, 148, static_cast<int>(n)), c.echo);
+        // The window is up around the echo; nothing is drawn past the name.
+        static const sr::Strip window = sr::high_score_window();
+        for (int y = 120; y < 170; ++y)
+            for (int x = 60; x < 240; ++x) {
+                bool echo = y >= 148 && y <= 154 && x >= 70 && x < 70 + 8 * static_cast<int>(n);
+                if (!echo) {
+                    ASSERT_EQ(typing.screen[static_cast<size_t>(320 * y + x)], window.row(0, y - 120)[x - 60]) << x << "," << y;
+                }
+            }
         std::string stored = c.stored;
         EXPECT_EQ(sr::high_score_name(named.screen.data(), 0), stored);
         EXPECT_EQ(sr::high_score_digits(named.screen.data(), 0), "0050");
@@ -511,8 +526,9 @@ TEST(WholeGame, NameEntryEchoesAndBackspaceErases) {
 TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     GameDir dir;
     Shot prompt, erased, retyped;
-    std::string script = "500 key f2\n1000 key a\n1100 key b\n1200 key c\n1300 key backspace\n"
-                         "1500 key d\n1700 key enter\n";
+    // Upper case, digits and punctuation are dropped.
+    std::string script = "500 key f2\n1000 key a\n1020 key A\n1040 key 1\n1060 key .\n1100 key b\n1200 key c\n"
+                         "1300 key backspace\n1500 key d\n1700 key enter\n";
     run_game_headless(dir, script, [&] {
         shot_at(900, prompt);
         shot_at(1400, erased);
@@ -521,6 +537,8 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     static const sr::Strip font = sr::title_font();
     ASSERT_TRUE(prompt.taken && erased.taken && retyped.taken);
     EXPECT_EQ(sr::text(prompt.screen.data(), font, 88, 100, 19, 7), "enter your password");
+    std::vector<uint8_t> title = sr::data_file("title.raw");
+    EXPECT_EQ(prompt.rgb, sr::as_seen(prompt.screen.data(), title.data()));  // in the title's colours
     EXPECT_EQ(sr::text(erased.screen.data(), font, 112, 120, 3, 7), "ab ");
     EXPECT_EQ(sr::text(retyped.screen.data(), font, 112, 120, 3, 7), "abd");
 }
@@ -534,8 +552,11 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
 TEST(WholeGame, CreditsStartAgainInAClearedArea) {
     GameDir dir;
     std::vector<uint8_t> picture = dir.read("data/title.raw");
-    for (int y = 87; y <= 198; ++y)
-        for (int x = 32; x <= 287; ++x) picture[static_cast<size_t>(768 + 320 * y + x)] = 7;
+    for (int y = 86; y <= 199; ++y)
+        for (int x = 31; x <= 288; ++x) {
+            bool inside = y >= 87 && y <= 198 && x >= 32 && x <= 287;
+            picture[static_cast<size_t>(768 + 320 * y + x)] = inside ? 7 : 5;  // a frame of 5 around it
+        }
     dir.write("data/title.raw", picture);
     sr::Strip font = sr::title_font();
     for (int x = 0; x < 296; ++x) font.bytes[static_cast<size_t>(296 * 7 + x)] = 9;
@@ -553,7 +574,9 @@ TEST(WholeGame, CreditsStartAgainInAClearedArea) {
                         if (std::find(seen.begin(), seen.end(), line) == seen.end()) seen.push_back(line);
                 for (int y = 181; y <= 191; ++y)
                     if (sr::text(scr, font, 80, y, 18) == "  original version" && sr::area_is(scr, 0, 32, 87, 287, y - 1) &&
-                        sr::area_is(scr, 0, 32, 87, 79, 198)) {
+                        sr::area_is(scr, 0, 32, 87, 79, 198) && sr::area_is(scr, 5, 31, 86, 288, 86) &&
+                        sr::area_is(scr, 5, 31, 199, 288, 199) && sr::area_is(scr, 5, 31, 86, 31, 199) &&
+                        sr::area_is(scr, 5, 288, 86, 288, 199)) {
                         fresh.push_back(ms);
                         break;
                     }
