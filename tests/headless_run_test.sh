@@ -82,9 +82,11 @@ set -e
 echo "$msg" | grep -q "line 2" || fail "message does not name the line: $msg"
 
 # A window size that is not WIDTHxHEIGHT of at least 320x200: exit code 2.
+echo "100 quit" > "$work/quit.txt"
+"$exe" --headless --window 320x200 --game-dir "$work/game" --script "$work/quit.txt" || fail "--window 320x200 refused"
 for size in 640 640x 300x200 640x199; do
   set +e
-  "$exe" --headless --window "$size" --game-dir "$work/game" --script "$work/bad.txt" >/dev/null 2>&1; code=$?
+  "$exe" --headless --window "$size" --game-dir "$work/game" --script "$work/quit.txt" >/dev/null 2>&1; code=$?
   set -e
   [ $code -eq 2 ] || fail "--window $size gave exit code $code"
 done
