@@ -350,8 +350,23 @@ TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {
     dir.write("data/high.lst", table);
     Probe shown;
     // Any key but an extended one's first byte leaves the table, Ctrl+A too.
-    int code = run_game_headless(dir, "500 key f3\n2000 key ctrl+a\n3000 key escape\n",
-                                 [&] { probe_at(1500, shown); });
+    // While it loads, the table never shows in the title's colours: the
+    // screen is off until its own palette is in.
+    std::vector<uint8_t> high = sr::data_file("high.raw");
+    int loaded_seen = 0, wrong_colours = 0;
+    int code = run_game_headless(dir, "500 key f3\n2000 key ctrl+a\n3000 key escape\n", [&] {
+        probe_at(1500, shown);
+        for (uint64_t ms = 500; ms < 1000; ++ms)
+            headless_at(ms, [&] {
+                if (!sr::same_area(VideoMemory, high.data() + 768, 0, 0, 319, 90)) return;
+                ++loaded_seen;
+                std::vector<uint8_t> rgb = sr::monitor();
+                if (rgb != std::vector<uint8_t>(rgb.size(), 0) && rgb != sr::as_seen(VideoMemory, high.data()))
+                    ++wrong_colours;
+            });
+    });
+    EXPECT_GT(loaded_seen, 0);
+    EXPECT_EQ(wrong_colours, 0);
     EXPECT_TRUE(test_support::quit_from_the_title(code));
     EXPECT_EQ(dir.read("data/high.lst"), table);
     ASSERT_TRUE(shown.state);
@@ -365,7 +380,6 @@ TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {
         }
         EXPECT_EQ(sr::high_score_digits(shown.screen.data(), place), scores[place]) << place;
     }
-    std::vector<uint8_t> high = sr::data_file("high.raw");
     EXPECT_EQ(shown.rgb, sr::as_seen(shown.screen.data(), high.data()));
 }
 

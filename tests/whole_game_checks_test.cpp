@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "pointer/pointer.h"
 #include "puzzle/board.h"
+#include "puzzle/passwords.h"
 #include "screens/high_scores.h"
 #include "screen_reader.h"
 #include "test_support.h"
@@ -194,21 +195,23 @@ TEST(WholeGame, StatusShowsLevelLivesAndScoreAtTheirPlaces) {
 TEST(WholeGame, MovesTilesAndTheTimeBarAsThePlayerSeesThem) {
     GameDir dir;
     set_target(dir, 0, {{0, 5}});  // never reached here
-    Shot first, moved, later, prompt, retried;
+    Shot first, resumed, moved, later, prompt, retried;
     std::string script = "500 key f1\n"
                          "2000 click " + cell_xy(0, 0) + "\n2300 click " + cell_xy(6, 9) + "\n" +
                          "2600 click " + cell_xy(3, 4) + "\n2900 click " + cell_xy(3, 5) + "\n" +
                          "3200 click " + cell_xy(1, 0) + "\n3500 click " + cell_xy(0, 0) + "\n" +
+                         "3600 key space\n3700 key space\n"  // a pause: the panel goes, the pointer comes back
                          "3800 mouse 126 174\n"  // the pointer's bottom-right limit: clipped to 2 x 2
                          "30000 click 120 105\n";  // the retry prompt: yes
     run_game_headless(dir, script, [&] {
         shot_at(1500, first);
+        shot_at(3750, resumed);
         shot_at(4000, moved);
         shot_at(15000, later);
         shot_at(29000, prompt);
         shot_at(30400, retried);
     });
-    for (const Shot* s : {&first, &moved, &later, &retried}) {
+    for (const Shot* s : {&first, &resumed, &moved, &later, &retried}) {
         ASSERT_TRUE(s->taken);
         EXPECT_EQ(level_screen_problem(*s, dir), "") << "at ticks_left " << s->state.ticks_left;
     }
@@ -233,6 +236,58 @@ TEST(WholeGame, MovesTilesAndTheTimeBarAsThePlayerSeesThem) {
         }
     EXPECT_EQ(retried.state.lives, 2);
     EXPECT_LE(retried.state.bar_rows_gone, 1);
+}
+
+// Reaching level 5 shows its password's notice over the level: the word in
+// the password font, centred on x 160 at y 100; any key takes it away and
+// leaves the level screen as it was.
+TEST(WholeGame, PasswordNoticeShowsTheWordAndGoesWithAKey) {
+    GameDir dir;
+    std::string script = "500 key f1\n";
+    for (int i = 0; i < 5; ++i) script += std::to_string(2000 + 1500 * i) + " key ctrl+a\n";
+    script += "11000 key x\n";
+    Shot notice, after;
+    run_game_headless(dir, script, [&] {
+        shot_at(10500, notice);
+        shot_at(11500, after);
+    });
+    ASSERT_TRUE(notice.taken && after.taken);
+    EXPECT_EQ(notice.state.level_index, 5);
+    EXPECT_EQ(notice.state.clock_running, 0);
+    std::string word = PasswordTable[0];
+    int n = static_cast<int>(word.size());
+    EXPECT_EQ(sr::password_text(notice.screen.data(), 108 + 4 * (13 - n), 100, n), word);
+    static const sr::Strip panel = sr::password_panel();
+    for (int y = 50; y < 132; ++y)
+        for (int x = 90; x < 224; x += 2) {
+            const uint8_t* unit = panel.row(0, y - 50) + (x - 90);
+            bool word_area = y >= 100 && y <= 106 && x >= 108 + 4 * (13 - n) && x < 108 + 4 * (13 - n) + 8 * n;
+            if ((unit[0] != 0 || unit[1] != 0) && !word_area) {
+                ASSERT_EQ(notice.screen[static_cast<size_t>(320 * y + x)], unit[0]) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(after.state.clock_running, 1);
+    EXPECT_EQ(level_screen_problem(after, dir), "");
+}
+
+// The configuration byte 1 halves the mouse's x on the board; any other
+// byte, or no file, leaves it.  A click at driver x 120 plays column 6, or
+// column 2 (x 60) when halved.
+TEST(WholeGame, ConfigurationByteOneHalvesTheMouseX) {
+    struct Case {
+        int byte;  // -1: no file
+        int column;
+    };
+    for (Case c : {Case{-1, 6}, Case{1, 2}, Case{2, 6}, Case{0, 6}}) {
+        GameDir dir;
+        if (c.byte >= 0) dir.write("pelorix.cfg", {static_cast<uint8_t>(c.byte)});
+        set_target(dir, 0, {{0, 5}});
+        Shot s;
+        run_game_headless(dir, "500 key f1\n2000 click 120 88\n", [&] { shot_at(2500, s); });
+        ASSERT_TRUE(s.taken);
+        for (int col = 0; col < 7; ++col) EXPECT_EQ(s.board[col + 7 * 4], col == c.column ? 1 : 0) << c.byte << " " << col;
+        EXPECT_EQ(level_screen_problem(s, dir), "") << c.byte;
+    }
 }
 
 // ---- The retry prompt ----------------------------------------------------------------
