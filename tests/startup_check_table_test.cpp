@@ -38,10 +38,14 @@ TEST(StartupCheckTable, EveryFileOneByteShortIsNamedWithItsSize) {
 }
 
 TEST(StartupCheckTable, ABadTargetIsNamedByItsLevel) {
-    for (int level : {0, 57, 99}) {
+    struct Case {
+        int level, cell;
+    };
+    for (Case c : {Case{0, 69}, Case{57, 0}, Case{99, 0}, Case{99, 69}}) {
         GameDir dir;
         std::vector<uint8_t> file = dir.read("data/level.lst");
-        file[static_cast<size_t>(24 + 140 * level + 2 * 69 + 1)] = 6;  // the last cell
+        file[static_cast<size_t>(24 + 140 * c.level + 2 * c.cell + 1)] = 6;
+        int level = c.level;
         dir.write("data/level.lst", file);
         std::string message = check_data_files(dir.str());
         EXPECT_NE(message.find("level " + std::to_string(level) + " "), std::string::npos) << message;
