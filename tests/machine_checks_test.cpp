@@ -13,15 +13,18 @@ TEST(MachineChecks, ANewRangeTakesThePositionInAtOnce) {
         int16_t low, high;
         int16_t x, y;  // read after both ranges are set
     };
-    // The mouse stands at (300, 150).
+    // The mouse stands at (300, 150); each range is read at once.
     for (Case c : {Case{16, 126, 126, 126}, Case{200, 310, 300, 200}, Case{0, 319, 300, 150}}) {
         test_support::GameDir dir;
         test_support::start_headless(dir, "10 mouse 300 150\n1000 quit\n");
         i_delay_ms(30);
-        i_mouse_set_x_range(c.low, c.high);
-        i_mouse_set_y_range(c.low, c.high);
         int16_t x = 0, y = 0;
         uint16_t buttons = 0;
+        i_mouse_set_x_range(c.low, c.high);
+        i_mouse_read(x, y, buttons);
+        EXPECT_EQ(x, c.x) << c.low << ".." << c.high;
+        EXPECT_EQ(y, 150) << c.low << ".." << c.high;
+        i_mouse_set_y_range(c.low, c.high);
         i_mouse_read(x, y, buttons);
         EXPECT_EQ(x, c.x) << c.low << ".." << c.high;
         EXPECT_EQ(y, c.y) << c.low << ".." << c.high;
