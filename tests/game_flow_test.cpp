@@ -204,7 +204,23 @@ TEST(GameFlow, RefusedRetryKeepsTheLivesAndShowsTheTable) {
                          "30500 click 180 105\n"  // no
                          "32000 key space\n"      // leaves the table
                          "34000 key escape\n";
-    int code = run_game_headless(dir, script, [&] { probe_at(31000, table); });
+    // While the table loads, it never shows in the game's colours: the
+    // screen is off until its own palette is in.
+    std::vector<uint8_t> high_file = dir.own_high_score_palette();
+    int loaded_seen = 0, wrong_colours = 0;
+    int code = run_game_headless(dir, script, [&] {
+        probe_at(31000, table);
+        for (uint64_t ms = 30500; ms < 30560; ++ms)
+            headless_at(ms, [&] {
+                if (!sr::same_area(VideoMemory, high_file.data() + 768, 0, 0, 319, 90)) return;
+                ++loaded_seen;
+                std::vector<uint8_t> rgb = sr::monitor();
+                if (rgb != std::vector<uint8_t>(rgb.size(), 0) && rgb != sr::as_seen(VideoMemory, high_file.data()))
+                    ++wrong_colours;
+            });
+    });
+    EXPECT_GT(loaded_seen, 0);
+    EXPECT_EQ(wrong_colours, 0);
     EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(table.state);
     EXPECT_EQ(table.state->lives, 3);
@@ -212,7 +228,7 @@ TEST(GameFlow, RefusedRetryKeepsTheLivesAndShowsTheTable) {
     // The table is up in its own colours: the picture, nine empty places
     // scoring 0000, and no name window (a score of 0 enters nothing, and the
     // file is not written).
-    std::vector<uint8_t> high = sr::data_file("high.raw");
+    const std::vector<uint8_t>& high = high_file;
     const uint8_t* picture = high.data() + 768;
     EXPECT_TRUE(sr::same_area(table.screen.data(), picture, 0, 0, 319, 93));
     EXPECT_TRUE(sr::same_area(table.screen.data(), picture, 60, 120, 239, 169));
@@ -352,7 +368,7 @@ TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {
     // Any key but an extended one's first byte leaves the table, Ctrl+A too.
     // While it loads, the table never shows in the title's colours: the
     // screen is off until its own palette is in.
-    std::vector<uint8_t> high = sr::data_file("high.raw");
+    std::vector<uint8_t> high = dir.own_high_score_palette();
     int loaded_seen = 0, wrong_colours = 0;
     int code = run_game_headless(dir, "500 key f3\n2000 key ctrl+a\n3000 key escape\n", [&] {
         probe_at(1500, shown);

@@ -40,6 +40,16 @@ public:
     GameDir& operator=(const GameDir&) = delete;
 
     std::string str() const { return path_.string(); }
+
+    // Gives the high-score picture colours of its own (the built pictures
+    // share one palette), so that a check can tell which palette is shown.
+    // Returns the new high.raw.
+    std::vector<uint8_t> own_high_score_palette() const {
+        std::vector<uint8_t> raw = read("data/high.raw");
+        for (int i = 0; i < 768; ++i) raw[static_cast<size_t>(i)] = static_cast<uint8_t>((raw[static_cast<size_t>(i)] + 21) % 64);
+        write("data/high.raw", raw);
+        return raw;
+    }
     std::filesystem::path file(const std::string& name) const { return path_ / name; }
 
     std::vector<uint8_t> read(const std::string& name) const {

@@ -690,9 +690,9 @@ TEST(WholeGame, BlindsFadeClosesTheTitleAndASolvedLevel) {
 // back: switched on again, the game's picture shows in the game's colours.
 TEST(WholeGame, HighScoreTablePutsThePaletteBack) {
     GameDir dir;
+    std::vector<uint8_t> high_file = dir.own_high_score_palette();
     test_support::start_headless(dir, "1000 key x\n60000 quit\n");
     std::vector<uint8_t> palette = sr::data_file("palette.col");
-    std::vector<uint8_t> high_file = sr::data_file("high.raw");
     set_graphics_mode();
     std::memcpy(CurrentPalette, palette.data(), PALETTE_BYTES);
     load_palette();
