@@ -592,6 +592,9 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     static const sr::Strip font = sr::title_font();
     ASSERT_TRUE(prompt.taken && erased.taken && retyped.taken);
     EXPECT_EQ(sr::text(prompt.screen.data(), font, 88, 100, 19, 7), "enter your password");
+    // The credits are gone: the text area holds the prompt alone.
+    EXPECT_TRUE(sr::area_is(prompt.screen.data(), 0, 32, 87, 287, 99));
+    EXPECT_TRUE(sr::area_is(prompt.screen.data(), 0, 32, 107, 287, 198));
     std::vector<uint8_t> title = sr::data_file("title.raw");
     EXPECT_EQ(prompt.rgb, sr::as_seen(prompt.screen.data(), title.data()));  // in the title's colours
     EXPECT_EQ(sr::text(erased.screen.data(), font, 112, 120, 3, 7), "ab ");
