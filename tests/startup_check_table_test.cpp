@@ -3,7 +3,9 @@
 // is named by its level.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "display/assets.h"
@@ -50,6 +52,23 @@ TEST(StartupCheckTable, ABadTargetIsNamedByItsLevel) {
         std::string message = check_data_files(dir.str());
         EXPECT_NE(message.find("level " + std::to_string(level) + " "), std::string::npos) << message;
     }
+}
+
+// Descriptor 0 is a file like any other: a game started with its standard
+// input closed gets it for its first data file and still loads everything.
+TEST(StartupCheckTable, LoaderTakesDescriptorZero) {
+    GameDir dir;
+    test_support::start_headless(dir, "1000 quit\n");
+    int saved = dup(0);
+    ASSERT_GE(saved, 0);
+    close(0);
+    uint8_t result = load_game_assets();
+    dup2(saved, 0);
+    close(saved);
+    EXPECT_EQ(result, 0);
+    std::vector<uint8_t> pointer = dir.read("data/maus.bob");
+    EXPECT_EQ(std::memcmp(PointerImage, pointer.data(), pointer.size()), 0);
+    i_shutdown();
 }
 
 }  // namespace

@@ -225,6 +225,11 @@ TEST(WholeGame, MovesTilesAndTheTimeBarAsThePlayerSeesThem) {
     ASSERT_TRUE(prompt.taken);
     static const sr::Strip panel = sr::retry_panel();
     std::vector<uint8_t> expected = sr::with_panel(later.screen, panel);
+    // The prompt's pointer starts at (150, 80), above both boxes.
+    EXPECT_EQ(prompt.pointer.drawn_x, 150);
+    EXPECT_EQ(prompt.pointer.drawn_y, 80);
+    EXPECT_EQ(prompt.state.pointer_x, 150);
+    EXPECT_EQ(prompt.state.pointer_y, 80);
     for (int y = 50; y < 132; ++y)
         for (int x = 90; x < 224; ++x) {
             bool pointer = x >= prompt.pointer.drawn_x && x < prompt.pointer.drawn_x + 12 &&
