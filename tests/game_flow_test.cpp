@@ -331,6 +331,7 @@ TEST(GameFlow, WrongPasswordStartsAtTheFirstLevel) {
 // file holds exactly the new entry.
 TEST(GameFlow, NewHighScoreIsNamedAndSaved) {
     GameDir dir;
+    int files = test_support::open_descriptors();
     Probe scored;
     std::string script = "500 key f1\n3000 key ctrl+a\n"   // level 0 solved: a bonus
                          "40000 click 180 105\n"              // level 1 timed out: no retry
@@ -351,6 +352,7 @@ TEST(GameFlow, NewHighScoreIsNamedAndSaved) {
     std::memcpy(want.data(), "ac                  ", 20);
     for (int i = 0; i < 4; ++i) want[static_cast<size_t>(21 + i)] = static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
     EXPECT_EQ(file, want);
+    EXPECT_EQ(test_support::open_descriptors(), files);  // the whole game left no file open
 }
 
 TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {

@@ -123,6 +123,13 @@ inline int run_game_headless(const GameDir& dir, const std::string& script,
     return run_until_exit([] { run_game(); });
 }
 
+// How many files the process holds open now.
+inline int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
 // Whether a run ended as a player ends the game, with Escape on the title:
 // the program leaves text mode on.  The runner's own ends (at `quit`, or 10 s
 // after the last event) give exit code 0 too, but leave the picture on.

@@ -707,7 +707,9 @@ TEST(WholeGame, HighScoreTablePutsThePaletteBack) {
     std::vector<uint8_t> during;
     headless_at(500, [&] { during = sr::monitor(); });
     game.score = 0;
+    int files = test_support::open_descriptors();
     run_high_score_screen();
+    EXPECT_EQ(test_support::open_descriptors(), files);  // every file it opened is closed
     ASSERT_FALSE(during.empty());
     EXPECT_EQ(during, sr::as_seen(VideoMemory, high_file.data()));  // the table in its colours
     EXPECT_EQ(sr::monitor(), std::vector<uint8_t>(SCREEN_BYTES * 3, 0));  // switched off
