@@ -195,29 +195,32 @@ TEST(WholeGame, StatusShowsLevelLivesAndScoreAtTheirPlaces) {
 TEST(WholeGame, MovesTilesAndTheTimeBarAsThePlayerSeesThem) {
     GameDir dir;
     set_target(dir, 0, {{0, 5}});  // never reached here
-    Shot first, resumed, moved, later, prompt, retried;
+    Shot first, corner, resumed, moved, later, prompt, retried;
     std::string script = "500 key f1\n"
                          "2000 click " + cell_xy(0, 0) + "\n2300 click " + cell_xy(6, 9) + "\n" +
                          "2600 click " + cell_xy(3, 4) + "\n2900 click " + cell_xy(3, 5) + "\n" +
-                         "3200 click " + cell_xy(1, 0) + "\n3500 click " + cell_xy(0, 0) + "\n" +
+                         "3200 click " + cell_xy(1, 0) + "\n3350 mouse 0 0\n3500 click " + cell_xy(0, 0) + "\n" +
                          "3600 key space\n3700 key space\n"  // a pause: the panel goes, the pointer comes back
                          "3800 mouse 126 174\n"  // the pointer's bottom-right limit: clipped to 2 x 2
                          "30000 click 120 105\n";  // the retry prompt: yes
     run_game_headless(dir, script, [&] {
         shot_at(1500, first);
+        shot_at(3450, corner);  // the board's top-left limit
         shot_at(3750, resumed);
         shot_at(4000, moved);
         shot_at(15000, later);
         shot_at(29000, prompt);
         shot_at(30400, retried);
     });
-    for (const Shot* s : {&first, &resumed, &moved, &later, &retried}) {
+    for (const Shot* s : {&first, &corner, &resumed, &moved, &later, &retried}) {
         ASSERT_TRUE(s->taken);
         EXPECT_EQ(level_screen_problem(*s, dir), "") << "at ticks_left " << s->state.ticks_left;
     }
     EXPECT_EQ(moved.board[0], 0);       // placed, raised by (1, 0), emptied
     EXPECT_EQ(moved.board[1], 0);       // placed, lowered by (0, 0) emptied
     EXPECT_EQ(moved.board[69], 1);
+    EXPECT_EQ(corner.pointer.drawn_x, 16);
+    EXPECT_EQ(corner.pointer.drawn_y, 16);
     EXPECT_EQ(moved.pointer.drawn_width, 2);
     EXPECT_EQ(moved.pointer.drawn_height, 2);
     EXPECT_GT(later.state.bar_rows_gone, 30);
@@ -585,6 +588,11 @@ TEST(WholeGame, NameEntryEchoesAndBackspaceErases) {
 // blank over the erased character.
 TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     GameDir dir;
+    // Every glyph's bottom row coloured: the prompt and the echo draw only
+    // the seven rows above it.
+    sr::Strip font = sr::title_font();
+    for (int x = 0; x < 296; ++x) font.bytes[static_cast<size_t>(296 * 7 + x)] = 9;
+    dir.write("data/title.fnt", font.bytes);
     Shot prompt, erased, retyped;
     // Upper case, digits and punctuation are dropped.
     std::string script = "500 key f2\n1000 key a\n1020 key A\n1040 key 1\n1060 key .\n1100 key b\n1200 key c\n"
@@ -594,7 +602,6 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
         shot_at(1400, erased);
         shot_at(1600, retyped);
     });
-    static const sr::Strip font = sr::title_font();
     ASSERT_TRUE(prompt.taken && erased.taken && retyped.taken);
     EXPECT_EQ(sr::text(prompt.screen.data(), font, 88, 100, 19, 7), "enter your password");
     // The credits are gone: the text area holds the prompt alone.
@@ -604,6 +611,7 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     EXPECT_EQ(prompt.rgb, sr::as_seen(prompt.screen.data(), title.data()));  // in the title's colours
     EXPECT_EQ(sr::text(erased.screen.data(), font, 112, 120, 3, 7), "ab ");
     EXPECT_EQ(sr::text(retyped.screen.data(), font, 112, 120, 3, 7), "abd");
+    EXPECT_TRUE(sr::area_is(retyped.screen.data(), 0, 32, 127, 287, 198));
 }
 
 // ---- Title, fade and palettes -----------------------------------------------------------------
