@@ -5,7 +5,7 @@
 #include "puzzle/board.h"
 #include "puzzle/status.h"
 
-TickHandler tick_state;
+TickHandler tick_state{i_default_tick, 0};  // as reset_tick_handler leaves it
 
 void reset_tick_handler() { tick_state = TickHandler{i_default_tick, 0}; }
 

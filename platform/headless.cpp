@@ -30,6 +30,7 @@ struct Action {
 class HeadlessBackend;
 HeadlessBackend* g_headless = nullptr;
 std::vector<SpeakerChange> g_speaker_log;
+std::function<void()> g_shell_session;  // a test's stand-in for the shell, when set
 
 class HeadlessBackend final : public Backend {
 public:
@@ -87,7 +88,11 @@ public:
     void present() override {}
     void speaker(uint64_t now, unsigned hz) override { g_speaker_log.push_back({now, hz}); }
     void warp_pointer(int, int) override {}
-    bool run_shell() override { return false; }  // no terminal here
+    // No terminal here: a test may stand in for the player at the shell.
+    bool run_shell() override {
+        if (g_shell_session) g_shell_session();
+        return false;
+    }
 
 private:
     uint64_t queue_time() const { return queue_.empty() ? NEVER : queue_.begin()->first; }
@@ -190,6 +195,7 @@ std::unique_ptr<Backend> make_headless_backend(const PlatformOptions& options, s
         return nullptr;
     }
     g_speaker_log.clear();
+    g_shell_session = nullptr;
     auto backend = std::make_unique<HeadlessBackend>(events, options.start_dir);
     g_headless = backend.get();
     return backend;
@@ -205,3 +211,5 @@ void headless_at(uint64_t time_ms, std::function<void()> action) {
     event.time_ms = time_ms;
     machine::g_headless->add(event, std::move(action));
 }
+
+void headless_shell_session(std::function<void()> session) { machine::g_shell_session = std::move(session); }

@@ -17,3 +17,8 @@ const std::vector<SpeakerChange>& headless_speaker_log();
 // (from inside whatever platform call the game is making then).  It counts as
 // an event of the script.  Call after i_init.
 void headless_at(uint64_t time_ms, std::function<void()> action);
+
+// Runs `session` in place of the command shell, while the game waits for it
+// (in text mode, its tick routine removed); the session may let virtual time
+// pass (i_delay_ms) and look at the machine.  Call after i_init.
+void headless_shell_session(std::function<void()> session);

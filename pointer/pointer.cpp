@@ -8,7 +8,9 @@
 #include "game/game_state.h"
 #include "platform/platform.h"
 
-SoftPointer soft_pointer;
+// The board's limits from the start, as reset_pointer leaves them: the first
+// level's pointer is drawn whether or not the record was reset before.
+SoftPointer soft_pointer{0, 0, {}, BOARD_RIGHT_LIMIT, BOARD_BOTTOM_LIMIT, 0, 0};
 
 namespace {
 

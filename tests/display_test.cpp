@@ -75,6 +75,9 @@ TEST(Transitions, PaletteLoadSendsAllEntries) {
     test_support::start_headless(dir);
     set_graphics_mode();
     for (int i = 0; i < PALETTE_BYTES; ++i) CurrentPalette[i] = static_cast<uint8_t>(i % 64);
+    // From outside a retrace, the load waits for the next one.
+    i_wait_retrace(false);
+    ASSERT_FALSE(i_in_retrace());
     load_palette();
     EXPECT_TRUE(i_in_retrace());
     std::vector<uint8_t> rgb(SCREEN_BYTES * 3);

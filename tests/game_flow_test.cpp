@@ -3,6 +3,7 @@
 // pause, passwords, the high-score table, the finale and the shell escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -18,10 +19,12 @@
 #include "puzzle/panels.h"
 #include "puzzle/passwords.h"
 #include "screens/high_scores.h"
+#include "screen_reader.h"
 #include "test_support.h"
 
 namespace {
 
+namespace sr = screen_reader;
 using test_support::GameDir;
 using test_support::run_game_headless;
 
@@ -41,6 +44,7 @@ void set_targets(const GameDir& dir, const std::vector<std::pair<int, std::vecto
 struct Probe {
     std::optional<GameState> state;
     std::vector<uint8_t> screen;
+    std::vector<uint8_t> rgb;  // what the monitor showed
     uint8_t board[BOARD_CELLS] = {};
     uint64_t ticks = 0;
     int cell(int c, int r) const { return board[c + 7 * r]; }
@@ -51,6 +55,7 @@ void probe_at(uint64_t ms, Probe& probe) {
     headless_at(ms, [&probe] {
         probe.state = game;
         probe.screen.assign(VideoMemory, VideoMemory + SCREEN_BYTES);
+        probe.rgb = sr::monitor();
         for (int i = 0; i < BOARD_CELLS; ++i) probe.board[i] = BoardState[i].value;
         probe.ticks = i_tick_count();
     });
@@ -63,7 +68,7 @@ TEST(GameFlow, EscapeOnTheTitleEndsTheProgram) {
     int code = run_game_headless(dir, "300 key escape\n", [&] {
         headless_at(250, [&] { text_mode = machine::in_text_mode(); });
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     EXPECT_FALSE(text_mode);               // the title was on
     EXPECT_TRUE(machine::in_text_mode());  // and the program left in text mode
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/high.lst")));
@@ -76,7 +81,7 @@ TEST(GameFlow, F1StartsTheFirstLevelAndEscapeGoesBackToTheTitle) {
         probe_at(2000, playing);
         probe_at(3500, title);
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(playing.state);
     EXPECT_EQ(playing.state->level_index, 0);
     EXPECT_EQ(playing.state->lives, 3);
@@ -94,7 +99,7 @@ TEST(GameFlow, ASecondGameAfterEscapeStartsNormally) {
     Probe second;
     int code = run_game_headless(dir, "500 key f1\n3000 key escape\n4000 key f1\n7000 key escape\n8000 key escape\n",
                                  [&] { probe_at(6000, second); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(second.state);
     EXPECT_EQ(second.state->clock_running, 1);  // playing, not thrown back by the old Escape
     EXPECT_EQ(second.state->lives, 3);
@@ -111,7 +116,7 @@ TEST(GameFlow, HeldArrowSteersAtASteadySpeed) {
                                      probe_at(2600, early);
                                      probe_at(3000, late);
                                  });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(early.state && late.state);
     double speed = (late.state->pointer_y - early.state->pointer_y) / 0.4;
     std::printf("steering speed: %.1f pixels a second\n", speed);
@@ -128,7 +133,7 @@ TEST(GameFlow, ClickingTheTargetSolvesTheLevel) {
     std::string script = "500 key f1\n2000 click " + cell_xy(3, 4) + "\n2500 click " + cell_xy(4, 4) +
                          "\n6000 key escape\n7000 key escape\n";
     int code = run_game_headless(dir, script, [&] { probe_at(5000, next); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(next.state);
     EXPECT_EQ(next.state->level_index, 1);
     EXPECT_EQ(next.state->lives, 4);
@@ -157,7 +162,7 @@ TEST(GameFlow, EnterAndTheLeftButtonMakeOneMovePerPress) {
         probe_at(3900, after_hold);
         probe_at(4800, after_second);
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(after_enter.state && after_hold.state && after_second.state);
     EXPECT_EQ(after_enter.cell(3, 4), 1);
     EXPECT_EQ(after_hold.cell(1, 1), 1);
@@ -179,7 +184,7 @@ TEST(GameFlow, TimeOutOffersARetryThatCostsALife) {
         probe_at(29000, prompt);
         probe_at(30300, retried);
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(prompt.state && retried.state);
     EXPECT_EQ(prompt.state->ticks_left, 0);
     EXPECT_EQ(prompt.state->clock_running, 0);
@@ -199,12 +204,36 @@ TEST(GameFlow, RefusedRetryKeepsTheLivesAndShowsTheTable) {
                          "30500 click 180 105\n"  // no
                          "32000 key space\n"      // leaves the table
                          "34000 key escape\n";
-    int code = run_game_headless(dir, script, [&] { probe_at(31000, table); });
-    EXPECT_EQ(code, 0);
+    // While the table loads, it never shows in the game's colours: the
+    // screen is off until its own palette is in.
+    std::vector<uint8_t> high_file = dir.own_high_score_palette();
+    int loaded_seen = 0, wrong_colours = 0;
+    int code = run_game_headless(dir, script, [&] {
+        probe_at(31000, table);
+        for (uint64_t ms = 30500; ms < 30560; ++ms)
+            headless_at(ms, [&] {
+                if (!sr::same_area(VideoMemory, high_file.data() + 768, 0, 0, 319, 90)) return;
+                ++loaded_seen;
+                std::vector<uint8_t> rgb = sr::monitor();
+                if (rgb != std::vector<uint8_t>(rgb.size(), 0) && rgb != sr::as_seen(VideoMemory, high_file.data()))
+                    ++wrong_colours;
+            });
+    });
+    EXPECT_GT(loaded_seen, 0);
+    EXPECT_EQ(wrong_colours, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(table.state);
     EXPECT_EQ(table.state->lives, 3);
     EXPECT_EQ(table.state->ticks_left, 0);
-    // A score of 0 enters nothing: the file is not written.
+    // The table is up in its own colours: the picture, nine empty places
+    // scoring 0000, and no name window (a score of 0 enters nothing, and the
+    // file is not written).
+    const std::vector<uint8_t>& high = high_file;
+    const uint8_t* picture = high.data() + 768;
+    EXPECT_TRUE(sr::same_area(table.screen.data(), picture, 0, 0, 319, 93));
+    EXPECT_TRUE(sr::same_area(table.screen.data(), picture, 60, 120, 239, 169));
+    for (int place = 0; place < 9; ++place) EXPECT_EQ(sr::high_score_digits(table.screen.data(), place), "0000");
+    EXPECT_EQ(table.rgb, sr::as_seen(table.screen.data(), high.data()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/high.lst")));
 }
 
@@ -216,7 +245,7 @@ TEST(GameFlow, TimeOutWithoutLivesGoesStraightToTheTable) {
         headless_at(2000, [] { game.lives = 0; });
         probe_at(27500, table);
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(table.state);
     EXPECT_EQ(table.state->lives, 0);
     EXPECT_EQ(table.state->ticks_left, 0);
@@ -240,7 +269,7 @@ TEST(GameFlow, PauseStopsTheClockAndRestoresTheScreen) {
         probe_at(8900, paused_late);
         probe_at(9020, resumed);
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(paused_early.state && paused_late.state && resumed.state);
     EXPECT_EQ(paused_early.state->clock_running, 0);
     EXPECT_EQ(paused_late.state->ticks_left, paused_early.state->ticks_left);
@@ -260,7 +289,7 @@ TEST(GameFlow, CtrlAMovesOnWithTheBonusAlone) {
     Probe next;
     int code = run_game_headless(dir, "500 key f1\n3000 key ctrl+a\n6000 key escape\n7000 key escape\n",
                                  [&] { probe_at(5000, next); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(next.state);
     EXPECT_EQ(next.state->level_index, 1);
     EXPECT_EQ(next.state->lives, 4);
@@ -278,7 +307,7 @@ TEST(GameFlow, PasswordGameStartsAtItsLevel) {
     script += std::to_string(t) + " key enter\n";
     script += std::to_string(t + 5000) + " key escape\n" + std::to_string(t + 6000) + " key escape\n";
     int code = run_game_headless(dir, script, [&] { probe_at(t + 3000, playing); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(playing.state);
     EXPECT_EQ(playing.state->level_index, 15);
     EXPECT_EQ(playing.state->lives, 3);
@@ -292,7 +321,7 @@ TEST(GameFlow, WrongPasswordStartsAtTheFirstLevel) {
     Probe playing;
     int code = run_game_headless(dir, "500 key f2\n1500 key Z\n1600 key q\n1700 key enter\n6000 key escape\n7000 key escape\n",
                                  [&] { probe_at(4000, playing); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(playing.state);
     EXPECT_EQ(playing.state->level_index, 0);
     EXPECT_EQ(playing.state->password_start, 0);
@@ -302,6 +331,7 @@ TEST(GameFlow, WrongPasswordStartsAtTheFirstLevel) {
 // file holds exactly the new entry.
 TEST(GameFlow, NewHighScoreIsNamedAndSaved) {
     GameDir dir;
+    int files = test_support::open_descriptors();
     Probe scored;
     std::string script = "500 key f1\n3000 key ctrl+a\n"   // level 0 solved: a bonus
                          "40000 click 180 105\n"              // level 1 timed out: no retry
@@ -310,7 +340,7 @@ TEST(GameFlow, NewHighScoreIsNamedAndSaved) {
                          "42000 key f1\n"                      // leaves the table
                          "44000 key escape\n";
     int code = run_game_headless(dir, script, [&] { probe_at(5000, scored); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(scored.state);
     int32_t score = scored.state->score;
     ASSERT_GT(score, 0);
@@ -322,24 +352,53 @@ TEST(GameFlow, NewHighScoreIsNamedAndSaved) {
     std::memcpy(want.data(), "abc                 ", 20);
     for (int i = 0; i < 4; ++i) want[static_cast<size_t>(21 + i)] = static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
     EXPECT_EQ(file, want);
+    EXPECT_EQ(test_support::open_descriptors(), files);  // the whole game left no file open
 }
 
 TEST(GameFlow, F3ShowsTheTableAndLeavesTheFileAlone) {
     GameDir dir;
     std::vector<uint8_t> table(225, 0);
     const char* names[3] = {"alice               ", "bob                 ", "carol               "};
+    const uint32_t values[3] = {7698, 1099, 42};
     for (int i = 0; i < 3; ++i) {
         std::memcpy(table.data() + 25 * i, names[i], 20);
-        table[static_cast<size_t>(25 * i + 21)] = static_cast<uint8_t>(90 - 10 * i);
+        for (int b = 0; b < 4; ++b)
+            table[static_cast<size_t>(25 * i + 21 + b)] = static_cast<uint8_t>(values[i] >> (8 * b));
     }
     dir.write("data/high.lst", table);
     Probe shown;
-    int code = run_game_headless(dir, "500 key f3\n2000 key enter\n3000 key escape\n",
-                                 [&] { probe_at(1500, shown); });
-    EXPECT_EQ(code, 0);
+    // Any key but an extended one's first byte leaves the table, Ctrl+A too.
+    // While it loads, the table never shows in the title's colours: the
+    // screen is off until its own palette is in.
+    std::vector<uint8_t> high = dir.own_high_score_palette();
+    int loaded_seen = 0, wrong_colours = 0;
+    int code = run_game_headless(dir, "500 key f3\n2000 key ctrl+a\n3000 key escape\n", [&] {
+        probe_at(1500, shown);
+        for (uint64_t ms = 500; ms < 1000; ++ms)
+            headless_at(ms, [&] {
+                if (!sr::same_area(VideoMemory, high.data() + 768, 0, 0, 319, 90)) return;
+                ++loaded_seen;
+                std::vector<uint8_t> rgb = sr::monitor();
+                if (rgb != std::vector<uint8_t>(rgb.size(), 0) && rgb != sr::as_seen(VideoMemory, high.data()))
+                    ++wrong_colours;
+            });
+    });
+    EXPECT_GT(loaded_seen, 0);
+    EXPECT_EQ(wrong_colours, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     EXPECT_EQ(dir.read("data/high.lst"), table);
     ASSERT_TRUE(shown.state);
     EXPECT_EQ(shown.state->play_mode, SHOW_HIGH_SCORES);
+    // The three names and all nine scores, read from the screen, in the
+    // table's own colours.
+    const char* scores[9] = {"7698", "1099", "0042", "0000", "0000", "0000", "0000", "0000", "0000"};
+    for (int place = 0; place < 9; ++place) {
+        if (place < 3) {
+            EXPECT_EQ(sr::high_score_name(shown.screen.data(), place), names[place]);
+        }
+        EXPECT_EQ(sr::high_score_digits(shown.screen.data(), place), scores[place]) << place;
+    }
+    EXPECT_EQ(shown.rgb, sr::as_seen(shown.screen.data(), high.data()));
 }
 
 TEST(GameFlow, CtrlAThroughAllLevelsReachesTheFinale) {
@@ -347,48 +406,87 @@ TEST(GameFlow, CtrlAThroughAllLevelsReachesTheFinale) {
     std::string script = "500 key f1\n";
     uint64_t t = 2000;
     for (int i = 0; i < 125; ++i, t += 1500) script += std::to_string(t) + " key ctrl+a\n";
-    // The table (a new score: Enter gives "no name given"), then the finale.
+    // The table (a new score: Enter gives "no name given"), then the finale,
+    // ended by a key, then the title.
     script += std::to_string(t + 1000) + " key enter\n";
     script += std::to_string(t + 2000) + " key space\n";
     script += std::to_string(t + 6000) + " key space\n";
     script += std::to_string(t + 8000) + " key escape\n";
     Probe finale;
-    bool finale_seen = false;
+    std::vector<std::string> finale_lines, title_lines;
+    static const sr::Strip font = sr::title_font();
+    auto collect = [](std::vector<std::string>& into) {
+        for (const std::string& line : sr::text_lines(VideoMemory, font))
+            if (std::find(into.begin(), into.end(), line) == into.end()) into.push_back(line);
+    };
     int code = run_game_headless(dir, script, [&] {
         probe_at(t + 4000, finale);
-        headless_at(t + 4000, [&] {
-            // The finale types over the title picture in the title font.
-            finale_seen = game.level_index == LEVEL_COUNT && !machine::in_text_mode();
-        });
+        for (uint64_t ms = t + 2100; ms < t + 6000; ms += 50) headless_at(ms, [&] { collect(finale_lines); });
+        for (uint64_t ms = t + 6500; ms < t + 8000; ms += 50) headless_at(ms, [&] { collect(title_lines); });
     });
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(finale_seen);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     std::vector<uint8_t> file = dir.read("data/high.lst");
     ASSERT_EQ(file.size(), 225u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), 20), "no name given       ");
     ASSERT_TRUE(finale.state);
     EXPECT_EQ(finale.state->lives, 103);
+    EXPECT_EQ(finale.state->level_index, LEVEL_COUNT);
+    // The closing text types on the screen, and only it; after the key the
+    // title's credits.
+    for (const char* line : {"wow", "you managed all", "the 100 levels", "of pelorix", "congratiulations"})
+        EXPECT_NE(std::find(finale_lines.begin(), finale_lines.end(), line), finale_lines.end()) << line;
+    EXPECT_EQ(std::find(finale_lines.begin(), finale_lines.end(), "original version"), finale_lines.end());
+    EXPECT_NE(std::find(title_lines.begin(), title_lines.end(), "original version"), title_lines.end());
+    EXPECT_EQ(std::find(title_lines.begin(), title_lines.end(), "wow"), title_lines.end());
 }
 
+// The shell stands in as a session of three seconds: the game waits for it
+// in text mode with its screen saved, its clock stopped, and comes back to the
+// same picture, in its palette, with the clock and the keys alive.
 TEST(GameFlow, ShellEscapeComesBackToTheSameMoment) {
     GameDir dir;
-    Probe before, after;
-    std::string script = "500 key f1\n2000 click " + cell_xy(2, 2) + "\n3000 key b\n6000 key escape\n7000 key escape\n";
+    Probe before, after, later, title;
+    bool in_shell_text_mode = false, screen_saved = false, clock_held = false;
+    std::string script = "500 key f1\n2000 click " + cell_xy(2, 2) + "\n3000 key b\n9000 key escape\n10000 key escape\n";
+    std::vector<uint8_t> palette = sr::data_file("palette.col");
     int code = run_game_headless(dir, script, [&] {
+        headless_shell_session([&] {
+            in_shell_text_mode = machine::in_text_mode();
+            std::vector<uint8_t> saved = dir.read("pelorix.tmp");
+            // The save holds the palette and the picture without the pointer:
+            // the board and target as they were.
+            screen_saved = saved.size() == 768u + SCREEN_BYTES &&
+                           std::memcmp(saved.data(), palette.data(), 768) == 0 && before.state &&
+                           sr::same_area(saved.data() + 768, before.screen.data(), 192, 16, 303, 175);
+            int16_t ticks = game.ticks_left;
+            i_delay_ms(3000);  // the player spends three seconds in the shell
+            clock_held = game.ticks_left == ticks;
+        });
         probe_at(2900, before);
-        probe_at(3100, after);
+        probe_at(6200, after);
+        probe_at(8200, later);
+        probe_at(9500, title);
     });
-    EXPECT_EQ(code, 0);
-    ASSERT_TRUE(before.state && after.state);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
+    EXPECT_TRUE(in_shell_text_mode);
+    EXPECT_TRUE(screen_saved);
+    EXPECT_TRUE(clock_held);
+    ASSERT_TRUE(before.state && after.state && later.state && title.state);
     EXPECT_EQ(after.cell(2, 2), 1);
     EXPECT_EQ(after.state->level_index, 0);
     EXPECT_EQ(after.state->clock_running, 1);
     EXPECT_EQ(after.state->key_code, 0);
-    EXPECT_LE(before.state->ticks_left - after.state->ticks_left, 5);
+    EXPECT_LE(before.state->ticks_left - after.state->ticks_left, 8);
+    // The clock runs again: two seconds later about 36 ticks fewer.
+    EXPECT_GE(after.state->ticks_left - later.state->ticks_left, 30);
     EXPECT_FALSE(std::filesystem::exists(dir.file("pelorix.tmp")));
-    // The board and the target are as they were.
+    // The board and the target are as they were, on, in the game's colours.
     for (int y = 16; y < 176; ++y)
         for (int x = 192; x < 304; ++x) ASSERT_EQ(after.screen[320 * y + x], before.screen[320 * y + x]);
+    EXPECT_EQ(after.rgb, sr::as_seen(after.screen.data(), palette.data()));
+    // Escape still reaches the game: back on the title.
+    EXPECT_EQ(title.state->clock_running, 0);
+    EXPECT_FALSE(title.rgb == later.rgb);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(LevelPlay, FirstLevelsSolvedByClickingTheirSolutions) {
         for (size_t k = 0; k < checks.size(); ++k)
             headless_at(checks[k].first, [&seen, k] { seen[k] = LevelSeen{game.level_index, game.score}; });
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     int32_t last_score = 0;
     for (size_t k = 0; k < checks.size(); ++k) {
         ASSERT_TRUE(seen[k]);
@@ -82,7 +82,7 @@ TEST(LevelPlay, HardLevelSolvedByClickingItsSolution) {
     std::optional<LevelSeen> seen;
     int code = test_support::run_game_headless(
         dir, script, [&] { headless_at(t - 200, [&] { seen = LevelSeen{game.level_index, game.score}; }); });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(test_support::quit_from_the_title(code));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->level, 96);
     EXPECT_GT(seen->score, 0);

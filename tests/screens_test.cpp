@@ -164,13 +164,16 @@ TEST_F(Screens, NoticeShowsTheWordCentredAndPutsTheScreenBack) {
     EXPECT_EQ(i_key_peek(), 0);    // not a key for the tick routine ...
     EXPECT_EQ(i_key_read(), 59);  // ... but for the next console read
 
-    // No notice between, and none at the password's own first level.
+    // No notice between, and none at the password's own first level: neither
+    // waits for a key (the scan code stays where it is).
     game.level_index = 7;
-    EXPECT_EQ(show_password_notice(), 0);
+    show_password_notice();
+    EXPECT_EQ(i_key_peek(), 59 << 8);
     game.level_index = 10;
     game.password_start = 1;
     show_password_notice();
     EXPECT_EQ(game.password_start, 0);
+    EXPECT_EQ(i_key_peek(), 59 << 8);
     EXPECT_EQ(std::vector<uint8_t>(VideoMemory, VideoMemory + SCREEN_BYTES), before);
 }
 

@@ -16,6 +16,7 @@
 
 #include "game/driver.h"
 #include "game/reset.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace test_support {
@@ -39,6 +40,16 @@ public:
     GameDir& operator=(const GameDir&) = delete;
 
     std::string str() const { return path_.string(); }
+
+    // Gives the high-score picture colours of its own (the built pictures
+    // share one palette), so that a check can tell which palette is shown.
+    // Returns the new high.raw.
+    std::vector<uint8_t> own_high_score_palette() const {
+        std::vector<uint8_t> raw = read("data/high.raw");
+        for (int i = 0; i < 768; ++i) raw[static_cast<size_t>(i)] = static_cast<uint8_t>((raw[static_cast<size_t>(i)] + 21) % 64);
+        write("data/high.raw", raw);
+        return raw;
+    }
     std::filesystem::path file(const std::string& name) const { return path_ / name; }
 
     std::vector<uint8_t> read(const std::string& name) const {
@@ -111,5 +122,17 @@ inline int run_game_headless(const GameDir& dir, const std::string& script,
     if (setup) setup();
     return run_until_exit([] { run_game(); });
 }
+
+// How many files the process holds open now.
+inline int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Whether a run ended as a player ends the game, with Escape on the title:
+// the program leaves text mode on.  The runner's own ends (at `quit`, or 10 s
+// after the last event) give exit code 0 too, but leave the picture on.
+inline bool quit_from_the_title(int code) { return code == 0 && machine::in_text_mode(); }
 
 }  // namespace test_support
