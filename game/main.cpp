@@ -54,16 +54,18 @@ const char* const kHelp =
 int main(int argc, char** argv) {
     PlatformOptions options;
     std::string window, scale, game_dir;
-    std::optional<bool> fullscreen, focus_pause;
+    // A flag's variable is set whether or not it was given: whether it was is
+    // asked of the option, so that the settings file keeps its value.
+    bool fullscreen = false, no_focus_pause = false;
     std::optional<int> volume;
     CLI::App app{kHelp};
     app.name("pelorix");
     app.add_option("--window", window, "Window size WIDTHxHEIGHT (default 960x720, then as left)");
-    app.add_flag("--fullscreen,!--windowed", fullscreen, "Start in fullscreen, or in a window");
+    CLI::Option* fullscreen_option = app.add_flag("--fullscreen,!--windowed", fullscreen, "Start in fullscreen, or in a window");
     app.add_option("--scale", scale, "Scaling: sharp (default), integer or smooth")
         ->check(CLI::IsMember({"sharp", "integer", "smooth"}));
     app.add_option("--volume", volume, "Sound volume 0..100 (0 mutes)")->check(CLI::Range(0, 100));
-    app.add_flag("!--no-focus-pause", focus_pause, "Do not pause a level when the window loses focus");
+    app.add_flag("--no-focus-pause", no_focus_pause, "Do not pause a level when the window loses focus");
     app.add_flag("--headless", options.headless, "Run without a window or sound, on a virtual clock");
     app.add_option("--script", options.script_path,
                    "Headless input script: one event a line, \"TIME key|down|up|mouse|press|release|"
@@ -116,13 +118,13 @@ int main(int argc, char** argv) {
         options.window_width = width;
         options.window_height = height;
     }
-    if (fullscreen) options.fullscreen = *fullscreen;
+    if (fullscreen_option->count() > 0) options.fullscreen = fullscreen;
     if (!scale.empty()) scale_mode_from_name(scale, options.scale);
     if (volume) {
         options.volume = *volume;
         options.mute = *volume == 0;
     }
-    if (focus_pause) options.pause_on_focus_loss = *focus_pause;
+    if (no_focus_pause) options.pause_on_focus_loss = false;
 
     // A missing or short data file stops the game here, before any window.
     std::string problem = check_data_files(options.game_dir);

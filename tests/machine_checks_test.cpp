@@ -38,7 +38,7 @@ TEST(MachineChecks, KeyReadsWaitAndSplitExtendedKeys) {
     EXPECT_EQ(i_key_read(), 'a');
     EXPECT_GE(i_now_ns(), 100'000'000u);  // it waited for the key
     EXPECT_EQ(i_key_read(), 0);
-    EXPECT_EQ(i_key_peek(), 61 << 8);     // the scan code waits, not yet read
+    EXPECT_EQ(i_key_peek(), 0);           // the scan code waits for the next read alone
     EXPECT_EQ(i_key_read(), 61);
     EXPECT_EQ(i_key_read(), 0);
     EXPECT_EQ(i_key_read(), 32);

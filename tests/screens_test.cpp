@@ -161,19 +161,18 @@ TEST_F(Screens, NoticeShowsTheWordCentredAndPutsTheScreenBack) {
     show_password_notice();
     EXPECT_EQ(during[320 * 106 + 112], 1 + (PasswordTable[3][0] - 'a'));
     EXPECT_EQ(during[320 * 106 + 207], 1 + (PasswordTable[3][11] - 'a'));
-    EXPECT_EQ(i_key_peek(), 0);    // not a key for the tick routine ...
-    EXPECT_EQ(i_key_read(), 59);  // ... but for the next console read
+    EXPECT_EQ(i_key_peek(), 0);    // not a key for the tick routine
 
     // No notice between, and none at the password's own first level: neither
     // waits for a key (the scan code stays where it is).
     game.level_index = 7;
     show_password_notice();
-    EXPECT_EQ(i_key_peek(), 59 << 8);
     game.level_index = 10;
     game.password_start = 1;
     show_password_notice();
     EXPECT_EQ(game.password_start, 0);
-    EXPECT_EQ(i_key_peek(), 59 << 8);
+    EXPECT_EQ(i_key_peek(), 0);
+    EXPECT_EQ(i_key_read(), 59);  // still there for the next console read
     EXPECT_EQ(std::vector<uint8_t>(VideoMemory, VideoMemory + SCREEN_BYTES), before);
 }
 

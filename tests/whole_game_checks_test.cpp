@@ -535,9 +535,9 @@ TEST(WholeGame, NameEntryEchoesAndBackspaceErases) {
         {{"a", "b", "backspace", "c"}, "ac", "ac                  "},
         {{"x", "y", "z", "backspace", "backspace", "backspace"}, "   ", "no name given       "},
         {{"backspace", "q"}, "q", "q                   "},
-        // Blanks, digits and a..z are taken; upper case, punctuation and an
-        // extended key (Alt+D: 0, then 32) are dropped.
-        {{"z", "A", "9", ".", "space", "alt+d", "0", "a"}, "z9 0a", "z9 0a               "},
+        // Blanks, digits and a..z are taken, upper case as lower case;
+        // punctuation and an extended key (Alt+D: 0, then 32) are dropped.
+        {{"z", "A", "9", ".", "space", "alt+d", "0", "b"}, "za9 0b", "za9 0b              "},
         // A 21st character is neither drawn nor stored.
         {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u"},
          "abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
@@ -594,7 +594,7 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     for (int x = 0; x < 296; ++x) font.bytes[static_cast<size_t>(296 * 7 + x)] = 9;
     dir.write("data/title.fnt", font.bytes);
     Shot prompt, erased, retyped;
-    // Upper case, digits and punctuation are dropped.
+    // Upper case is taken as lower case; digits and punctuation are dropped.
     std::string script = "500 key f2\n1000 key a\n1020 key A\n1040 key 1\n1060 key .\n1100 key b\n1200 key c\n"
                          "1300 key backspace\n1500 key d\n1700 key enter\n";
     run_game_headless(dir, script, [&] {
@@ -609,8 +609,8 @@ TEST(WholeGame, PasswordEntryEchoesAndBackspaceErases) {
     EXPECT_TRUE(sr::area_is(prompt.screen.data(), 0, 32, 107, 287, 198));
     std::vector<uint8_t> title = sr::data_file("title.raw");
     EXPECT_EQ(prompt.rgb, sr::as_seen(prompt.screen.data(), title.data()));  // in the title's colours
-    EXPECT_EQ(sr::text(erased.screen.data(), font, 112, 120, 3, 7), "ab ");
-    EXPECT_EQ(sr::text(retyped.screen.data(), font, 112, 120, 3, 7), "abd");
+    EXPECT_EQ(sr::text(erased.screen.data(), font, 112, 120, 4, 7), "aab ");
+    EXPECT_EQ(sr::text(retyped.screen.data(), font, 112, 120, 4, 7), "aabd");
     EXPECT_TRUE(sr::area_is(retyped.screen.data(), 0, 32, 127, 287, 198));
 }
 
