@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     // Settings: the file, then the command line over it.
     const std::string settings = settings_path(places);
     read_settings_file(settings, options);
+    // No key changes this one: --no-focus-pause is for this run, the file keeps its own.
+    const bool remembered_focus_pause = options.pause_on_focus_loss;
     if (!window.empty()) {
         options.window_width = width;
         options.window_height = height;
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
         code = exit.code;
     }
     i_port_state(options);
+    options.pause_on_focus_loss = remembered_focus_pause;
     i_shutdown();
     if (!options.headless && !write_settings_file(settings, options, message))
         std::fprintf(stderr, "pelorix: cannot save the settings: %s\n", message.c_str());
