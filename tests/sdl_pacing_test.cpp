@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/sdl_pacing.h"
 #include "platform/sdl_tone.h"
+#include "tone_runs.h"
 
 namespace {
 
@@ -138,24 +139,6 @@ Played play_program(const Host& host) {
     return played;
 }
 
-// Runs of sound separated by at least 10 ms of silence: {start, length}.
-std::vector<std::pair<size_t, size_t>> runs_of(const std::vector<int16_t>& s) {
-    std::vector<std::pair<size_t, size_t>> runs;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] == 0) {
-            ++i;
-            continue;
-        }
-        size_t start = i, last = i;
-        for (size_t quiet = 0; i < s.size() && quiet < 480; ++i) {
-            if (s[i] != 0) last = i, quiet = 0;
-            else ++quiet;
-        }
-        runs.emplace_back(start, last + 1 - start);
-    }
-    return runs;
-}
 
 TEST(SdlPacing, TonesKeepTheirEmulatedLengthOnABusyHost) {
     struct Load {
@@ -177,18 +160,18 @@ TEST(SdlPacing, TonesKeepTheirEmulatedLengthOnABusyHost) {
     // the two ends fall on whole samples, each within one.
     const double step = 55'556e-9 * 48'000;
     const double nominal[3] = {4800 + step + 48, 1000 * step + 48, 12'000 + step + 48};
-    const auto idle = runs_of(play_program({}).samples);
+    const auto idle = tone_runs::tones(play_program({}).samples);
     ASSERT_EQ(idle.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(idle[i].second), nominal[i], 3) << "sound " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(idle[i].length), nominal[i], 3) << "sound " << i;
     // Under load every sound is as long as on the idle host, to the sample
     // (a step gained or lost would be 2.7 samples).
     for (const Load& load : loads) {
         SCOPED_TRACE(load.what);
         Played played = play_program(load.host);
-        auto runs = runs_of(played.samples);
+        auto runs = tone_runs::tones(played.samples);
         ASSERT_EQ(runs.size(), 3u);
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(static_cast<double>(runs[i].second), static_cast<double>(idle[i].second), 1) << "sound " << i;
+            EXPECT_NEAR(static_cast<double>(runs[i].length), static_cast<double>(idle[i].length), 1) << "sound " << i;
         // The emulated clock is never left behind real time for good.
         EXPECT_GE(played.final_now + sdl_pacing::kBehindNs + machine::STEP_NS, played.final_real);
     }
@@ -198,11 +181,11 @@ TEST(SdlPacing, AHoldUpLongerThanTheLeadDelaysTheRestOfASoundButNeverSqueezesIt)
     // The sweep starts at 600 ms of real time (300 + 100 + 200 ms).
     Host host{.one_hold_at = 630 * kMs, .one_hold = 90 * kMs};
     Played played = play_program(host);
-    auto runs = runs_of(played.samples);
+    auto runs = tone_runs::tones(played.samples);
     ASSERT_EQ(runs.size(), 3u);
     const double sweep = 1000 * 55'556e-9 * 48'000 + 48;
-    EXPECT_GE(static_cast<double>(runs[1].second), sweep - 2);
-    EXPECT_LE(static_cast<double>(runs[1].second), sweep + 90e-3 * 48'000);
+    EXPECT_GE(static_cast<double>(runs[1].length), sweep - 2);
+    EXPECT_LE(static_cast<double>(runs[1].length), sweep + 90e-3 * 48'000);
 }
 
 }  // namespace

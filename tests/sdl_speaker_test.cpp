@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/sdl_tone.h"
+#include "tone_runs.h"
 
 namespace {
+
+using tone_runs::Span;
+using tone_runs::tones;
 
 constexpr uint64_t kMs = 1'000'000;
 constexpr uint64_t kLatency = 14 * kMs;
@@ -30,28 +34,6 @@ std::vector<int16_t> play(ToneStream& stream, double seconds, At at, double cloc
     return out;
 }
 
-struct Span {
-    size_t start, length;
-};
-
-// Runs of sound separated by at least 10 ms of silence.
-std::vector<Span> tones(const std::vector<int16_t>& s) {
-    std::vector<Span> runs;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] == 0) {
-            ++i;
-            continue;
-        }
-        size_t start = i, last = i;
-        for (size_t quiet = 0; i < s.size() && quiet < 480; ++i) {
-            if (s[i] != 0) last = i, quiet = 0;
-            else ++quiet;
-        }
-        runs.push_back({start, last + 1 - start});
-    }
-    return runs;
-}
 
 double frequency(const std::vector<int16_t>& s, Span run) {
     int crossings = 0;
