@@ -45,10 +45,13 @@ start_level() {
 end_game() {
     xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowfocus --sync "$wid"
     sleep 0.5
-    xdotool key Escape
-    sleep 1.5
-    xdotool key Escape
-    for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+    # Escape leaves the level; on the title, Escape ends the game.  The title
+    # empties the keyboard when it opens, so an Escape that comes before it is
+    # lost: Escape again until the game ends.
+    for _ in $(seq 10); do
+        xdotool key Escape
+        for _ in $(seq 15); do kill -0 "$pid" 2> /dev/null || break 2; sleep 0.1; done
+    done
     kill -0 "$pid" 2> /dev/null && { fail "the game did not end"; kill "$pid"; }
     wait "$pid"
 }
