@@ -135,7 +135,7 @@ void set_file_root(const std::string& root) { set_file_places(one_directory_plac
 
 void set_file_places(const FilePlaces& places) {
     g_places = places;
-    if (g_places.game_dir.empty()) g_places.game_dir = ".";
+    if (g_places.game_dir.empty()) g_places.game_dir.push_back('.');
     g_private.clear();
     if (g_places.user_dir.empty()) return;
     // An earlier version kept the table in the game directory: take it along
