@@ -1,15 +1,11 @@
 // The asset loader and the start-up check of the data files.
 #include "display/assets.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "display/vga.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "puzzle/board.h"
 
@@ -109,33 +105,15 @@ std::string check_data_files(const std::string& game_dir) {
     for (const Needed& file : kNeeded) {
         std::string path = game_dir + "/data/" + file.name;
         const std::string must_hold = " (it must hold " + std::to_string(file.bytes) + " bytes)";
-        // Non-blocking, and only a regular file: a FIFO or a device under a
-        // data file's name must not hang the start.
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            int error = errno;
-            if (error == ENOENT) return "missing data file " + path + must_hold;
-            return "cannot read data file " + path + ": " + std::strerror(error) + must_hold;
-        }
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return "data file " + path + " is not a regular file" + must_hold;
-        }
+        // Only a regular file, opened without blocking: a FIFO or a device
+        // under a data file's name must not hang the start.
         bytes.assign(static_cast<size_t>(file.bytes), 0);
-        long got = 0;
-        while (got < file.bytes) {
-            ssize_t n = read(fd, bytes.data() + got, static_cast<size_t>(file.bytes - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                int error = errno;
-                close(fd);
-                return "cannot read data file " + path + ": " + std::strerror(error) + must_hold;
-            }
-            if (n == 0) break;
-            got += n;
-        }
-        close(fd);
+        std::string reason;
+        bool missing = false;
+        const long got = read_regular_file(path, bytes.data(), bytes.size(), reason, missing);
+        if (missing) return "missing data file " + path + must_hold;
+        if (got < 0 && reason == NOT_A_REGULAR_FILE) return "data file " + path + " is not a regular file" + must_hold;
+        if (got < 0) return "cannot read data file " + path + ": " + reason + must_hold;
         if (got != file.bytes)
             return "data file " + path + " is too short: " + std::to_string(got) +
                    " bytes, it must hold " + std::to_string(file.bytes);

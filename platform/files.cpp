@@ -76,31 +76,6 @@ long transfer(size_t count, Op op) {
 // File services take their step of emulated time like any other service.
 void step() { machine::service_step(); }
 
-// The handle of a file opened for reading, or -1 when it is not a regular
-// file (closed again at once).
-int keep_if_regular(int fd, const std::string& path) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        failed_errno(path);
-        close(fd);
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        failed(path, "not a regular file");
-        close(fd);
-        return -1;
-    }
-    succeeded();
-    return fd;
-}
-
-// Makes the folders above `path` that are missing, for the player only (the
-// per-user folders are made on the first save).
-void make_parent_folders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-}
-
 // The permission bits a new file gets: read and write for all, less the
 // process's umask (read without changing it for long).
 mode_t new_file_mode() {
@@ -131,6 +106,40 @@ void remove_leftovers(const std::string& path) {
 
 }  // namespace
 
+void make_parent_folders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+int open_regular_file(const std::string& path, std::string& reason, bool& missing) {
+    missing = false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0) {
+        if (S_ISREG(st.st_mode)) return fd;
+        reason = NOT_A_REGULAR_FILE;
+    } else {
+        missing = errno == ENOENT;
+        reason = std::strerror(errno);
+    }
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+long read_whole(int fd, void* buffer, size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    return transfer(count, [&](size_t done) { return read(fd, bytes + done, count - done); });
+}
+
+long read_regular_file(const std::string& path, void* buffer, size_t count, std::string& reason, bool& missing) {
+    int fd = open_regular_file(path, reason, missing);
+    if (fd < 0) return -1;
+    long got = read_whole(fd, buffer, count);
+    if (got < 0) reason = std::strerror(errno);
+    close(fd);
+    return got;
+}
+
 void set_file_root(const std::string& root) { set_file_places(one_directory_places(root.empty() ? "." : root)); }
 
 void set_file_places(const FilePlaces& places) {
@@ -143,15 +152,10 @@ void set_file_places(const FilePlaces& places) {
     const std::string table = g_places.user_dir + "/high.lst";
     struct stat st {};
     if (lstat(table.c_str(), &st) == 0 || errno != ENOENT) return;
-    const std::string old_table = g_places.game_dir + "/data/high.lst";
-    int fd = open(old_table.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
     char bytes[4096];
-    long got = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        got = transfer(sizeof bytes, [&](size_t done) { return read(fd, bytes + done, sizeof bytes - done); });
-    close(fd);
     std::string error;
+    bool missing = false;
+    const long got = read_regular_file(g_places.game_dir + "/data/high.lst", bytes, sizeof bytes, error, missing);
     if (got > 0 && !replace_host_file(table, bytes, static_cast<size_t>(got), error))
         i_warn(("cannot copy the old high-score table: " + error).c_str());
 }
@@ -199,12 +203,14 @@ int i_file_open_read(const char* name) {
         failed(name ? name : "", "not a name inside the game directory");
         return -1;
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        failed_errno(path);
-        return -1;
-    }
-    return keep_if_regular(fd, path);
+    std::string reason;
+    bool missing = false;
+    int fd = open_regular_file(path, reason, missing);
+    if (fd < 0)
+        failed(path, reason.c_str(), missing);
+    else
+        succeeded();
+    return fd;
 }
 
 int i_file_create_private(const char* name) {
@@ -264,8 +270,7 @@ int i_file_open_private(const char* name) {
 long i_file_read(int handle, void* buffer, size_t count) {
     step();
     if (handle < 0) return -1;
-    auto* bytes = static_cast<char*>(buffer);
-    long got = transfer(count, [&](size_t done) { return read(handle, bytes + done, count - done); });
+    long got = read_whole(handle, buffer, count);
     if (got < 0) failed("read", std::strerror(errno));
     return got;
 }

@@ -3,7 +3,6 @@
 // same script gives the same frames and files, byte for byte.
 #include "platform/headless.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/host_files.h"
 #include "platform/machine.h"
 #include "platform/png_write.h"
 #include "platform/script.h"
@@ -155,25 +155,18 @@ private:
 // a FIFO is refused, never read forever), at most kMaxScriptBytes.
 bool read_script_file(const std::string& path, std::string& text, std::string& error) {
     constexpr off_t kMaxScriptBytes = 64 << 20;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string why;
+    bool missing = false;
+    int fd = open_regular_file(path, why, missing);
     struct stat st {};
-    const char* why = nullptr;
-    if (fd < 0 || fstat(fd, &st) != 0) why = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode)) why = "not a regular file";
-    else if (st.st_size > kMaxScriptBytes) why = "larger than 64 MiB";
-    if (why == nullptr) {
+    if (fd >= 0 && fstat(fd, &st) != 0) why = std::strerror(errno);
+    else if (fd >= 0 && st.st_size > kMaxScriptBytes) why = "larger than 64 MiB";
+    else if (fd >= 0) {
         text.assign(static_cast<size_t>(st.st_size), '\0');
-        size_t got = 0;
-        while (got < text.size()) {
-            ssize_t n = read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        if (got != text.size()) why = "cannot read it whole";
+        if (read_whole(fd, text.data(), text.size()) != static_cast<long>(text.size())) why = "cannot read it whole";
     }
     if (fd >= 0) close(fd);
-    if (why != nullptr) {
+    if (!why.empty()) {
         error = "cannot read the script \"" + path + "\": " + why;
         return false;
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/paths.h"
 #include "platform/png_write.h"
 #include "platform/screenshot.h"
 #include "platform/sdl_audio.h"
@@ -60,7 +61,7 @@ public:
         speaker_ = std::make_unique<SdlSpeaker>(origin_ns_);
         mute_ = options.mute;
         volume_ = std::clamp(options.volume, 0, 100);
-        screenshot_dir_ = options.user_dir.empty() ? options.game_dir : options.user_dir;
+        screenshot_dir_ = screenshot_dir(FilePlaces{options.game_dir, options.user_dir, options.config_dir});
         sound_changed();
     }
 

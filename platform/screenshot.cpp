@@ -1,7 +1,6 @@
 // Screenshots: the sharp enlargement and the numbered files.
 #include "platform/screenshot.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_files.h"
 #include "platform/platform.h"
 #include "platform/png_write.h"
 
@@ -36,14 +36,12 @@ std::vector<uint8_t> enlarge_for_screenshot(const uint8_t* rgb) {
 }
 
 std::string save_screenshot(const uint8_t* rgb, const std::string& folder, std::string& error) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        mkdir(folder.substr(0, slash).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
+    const std::string temporary = folder + "/pelorix-shot.part";
+    make_parent_folders(temporary);
     // Written whole under a temporary name, then linked to the first free
     // number: a reader never sees half a picture, and link() never replaces
     // what is there.
     const std::vector<uint8_t> picture = enlarge_for_screenshot(rgb);
-    const std::string temporary = folder + "/pelorix-shot.part";
     unlink(temporary.c_str());
     if (!write_png_rgb(temporary, SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, picture.data(), PngCreate::NEW_ONLY, &error)) {
         unlink(temporary.c_str());

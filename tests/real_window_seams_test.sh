@@ -33,7 +33,7 @@ other=$(timeout 30 xdotool search --sync --onlyvisible --class xmessage | head -
 start_level() {
     "$exe" --game-dir "$work/game" --snapshot-file "$work/snap.png" "$@" > game.out 2> game.err &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+    wid=$(find_window "$pid")
     [ -n "$wid" ] || { fail "the game opened no window"; cat game.err; return 1; }
     xdotool windowfocus --sync "$wid"
     sleep 2
@@ -68,6 +68,16 @@ expect_paused() {
         fail "$1: the clock ran on"
 }
 
+# Space, then the time bar must move again against picture $1 ($2: the
+# message's ending).
+expect_resumed() {
+    xdotool key space
+    sleep 2
+    snapshot resumed.png || fail "no snapshot after space"
+    [ "$(differ "$1" resumed.png $bar)" -gt 0 ] && pass "space resumes the level$2" ||
+        fail "space did not resume the level$2"
+}
+
 # --- another window takes the focus -------------------------------------------
 if start_level; then
     snapshot playing.png || fail "no snapshot of the level"
@@ -80,11 +90,7 @@ if start_level; then
     snapshot back.png
     [ "$(differ lost2.png back.png $bar)" = 0 ] && pass "the focus back does not resume by itself" ||
         fail "the level resumed without space"
-    xdotool key space
-    sleep 2
-    snapshot resumed.png || fail "no snapshot after space"
-    [ "$(differ back.png resumed.png $bar)" -gt 0 ] && pass "space resumes the level" ||
-        fail "space did not resume the level"
+    expect_resumed back.png ""
     [ "$(differ playing.png resumed.png $panel)" = 0 ] && pass "the panel is gone" ||
         fail "the pause panel stayed"
     end_game
@@ -133,11 +139,7 @@ if start_level; then
     expect_paused "minimised"
     xdotool windowactivate --sync "$wid"
     sleep 1
-    xdotool key space
-    sleep 2
-    snapshot resumed.png
-    [ "$(differ lost2.png resumed.png $bar)" -gt 0 ] && pass "space resumes the level after the minimise" ||
-        fail "space did not resume the level after the minimise"
+    expect_resumed lost2.png " after the minimise"
     end_game
 fi
 
