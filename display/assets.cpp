@@ -107,13 +107,14 @@ std::string check_data_files(const std::string& game_dir) {
         const std::string must_hold = " (it must hold " + std::to_string(file.bytes) + " bytes)";
         // Only a regular file, opened without blocking: a FIFO or a device
         // under a data file's name must not hang the start.
-        bytes.assign(static_cast<size_t>(file.bytes), 0);
+        bytes.resize(static_cast<size_t>(file.bytes));
         std::string reason;
         bool missing = false;
         const long got = read_regular_file(path, bytes.data(), bytes.size(), reason, missing);
         if (missing) return "missing data file " + path + must_hold;
-        if (got < 0 && reason == NOT_A_REGULAR_FILE) return "data file " + path + " is not a regular file" + must_hold;
-        if (got < 0) return "cannot read data file " + path + ": " + reason + must_hold;
+        if (got < 0)
+            return reason == NOT_A_REGULAR_FILE ? "data file " + path + " is not a regular file" + must_hold
+                                                : "cannot read data file " + path + ": " + reason + must_hold;
         if (got != file.bytes)
             return "data file " + path + " is too short: " + std::to_string(got) +
                    " bytes, it must hold " + std::to_string(file.bytes);

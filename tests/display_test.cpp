@@ -38,8 +38,8 @@ TEST(Transitions, BlindsFadeClearsOneRowOfEachBandPerFrame) {
     blinds_fade();
     double frames = static_cast<double>(i_now_ns() - start) / (1e9 / 70.086);
     std::printf("blinds fade: %.2f frames from the call to its last pass\n", frames);
-    EXPECT_GE(frames, 10.0);
-    EXPECT_LE(frames, 12.0);
+    // Ten passes: the last at the start of the eleventh retrace from here.
+    EXPECT_EQ(i_now_ns(), machine::retrace_start_ns(n + 11)) << frames << " frames";
     for (int i = 0; i < SCREEN_BYTES; ++i) ASSERT_EQ(VideoMemory[i], 0) << i;
     ASSERT_EQ(snapshot.size(), static_cast<size_t>(SCREEN_BYTES));
     for (int y = 0; y < SCREEN_HEIGHT; ++y)

@@ -1,12 +1,14 @@
 // The emulated machine on the virtual clock: ticks, retrace, keyboard,
 // mouse driver, palette conversion, files and scripts.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <iterator>
 #include <vector>
 
@@ -365,11 +367,16 @@ TEST(Files, ReplaceKeepsThePermissionBitsAndClearsOldLeftovers) {
     // second copy of the game may be writing right now.
     dir.write("data/table.lst.new-a1b2c3", {2});
     dir.write("data/table.lst.new-d4e5f6", {3});
+    dir.write("data/table.lst.new-g7h8i9", {4});
     std::filesystem::last_write_time(dir.file("data/table.lst.new-a1b2c3"),
                                      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    // A minute old, to the second: old enough.
+    struct timespec times[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file("data/table.lst.new-g7h8i9").c_str(), times, 0), 0);
     ASSERT_TRUE(i_file_replace("data\\table.lst", "new", 3));
     EXPECT_EQ(static_cast<int>(std::filesystem::status(dir.file("data/table.lst")).permissions()), 0640);
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/table.lst.new-a1b2c3")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/table.lst.new-g7h8i9")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("data/table.lst.new-d4e5f6")));
     // A first file: the usual bits of a new file.
     mode_t mask = umask(027);

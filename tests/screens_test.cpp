@@ -229,17 +229,36 @@ TEST_F(Screens, PlacesAreRankedByTheScoresAsDrawn) {
     }
 }
 
+TEST_F(Screens, AnEmptyTableFileIsAnEmptyTable) {
+    dir_.write("data/high.lst", {});
+    start("10 key a\n20 key enter\n30 key space\n");
+    game.score = 10;
+    run_high_score_screen();
+    std::vector<uint8_t> saved = dir_.read("data/high.lst");
+    ASSERT_EQ(saved.size(), 225u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(saved.data()), 1), "a");
+    i_shutdown();
+}
+
 TEST_F(Screens, ATableThatCannotBeReadIsNeverWrittenOver) {
     // Not a regular file, or (for a user without permission, tried by the
     // executable's test) unreadable: the game plays on, says so once, and
     // the new score is shown but not saved.
+    // A link to a file whose reading fails (the first page of the process's
+    // own memory is never mapped: EIO) stands for a disk's read error.
     struct Case {
         const char* what;
         std::function<void(const test_support::GameDir&)> plant;
+        std::filesystem::file_type stays;
     };
     const Case cases[] = {
-        {"directory", [](const test_support::GameDir& d) { std::filesystem::create_directory(d.file("data/high.lst")); }},
-        {"fifo", [](const test_support::GameDir& d) { mkfifo(d.file("data/high.lst").c_str(), 0644); }},
+        {"directory", [](const test_support::GameDir& d) { std::filesystem::create_directory(d.file("data/high.lst")); },
+         std::filesystem::file_type::directory},
+        {"fifo", [](const test_support::GameDir& d) { mkfifo(d.file("data/high.lst").c_str(), 0644); },
+         std::filesystem::file_type::fifo},
+        {"read error",
+         [](const test_support::GameDir& d) { std::filesystem::create_symlink("/proc/self/mem", d.file("data/high.lst")); },
+         std::filesystem::file_type::symlink},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir_.file("data/high.lst"));
@@ -253,9 +272,7 @@ TEST_F(Screens, ATableThatCannotBeReadIsNeverWrittenOver) {
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("cannot read the high-score table"), std::string::npos) << said;
-        EXPECT_EQ(std::filesystem::status(dir_.file("data/high.lst")).type(),
-                  std::string(c.what) == "fifo" ? std::filesystem::file_type::fifo
-                                                : std::filesystem::file_type::directory);
+        EXPECT_EQ(std::filesystem::symlink_status(dir_.file("data/high.lst")).type(), c.stays) << c.what;
         i_shutdown();
     }
 }

@@ -2,10 +2,12 @@
 // byte short is refused, named with the size it must hold; a bad level target
 // is named by its level.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display/assets.h"
@@ -39,6 +41,13 @@ TEST(StartupCheckTable, EveryFileOneByteShortIsNamedWithItsSize) {
     }
 }
 
+TEST(StartupCheckTable, AnEmptyFileIsTooShort) {
+    GameDir dir;
+    dir.write("data/screen.raw", {});
+    EXPECT_NE(check_data_files(dir.str()).find("screen.raw is too short: 0 bytes"), std::string::npos)
+        << check_data_files(dir.str());
+}
+
 TEST(StartupCheckTable, ABadTargetIsNamedByItsLevel) {
     struct Case {
         int level, cell;
@@ -68,6 +77,20 @@ TEST(StartupCheckTable, LoaderTakesDescriptorZero) {
     EXPECT_EQ(result, 0);
     std::vector<uint8_t> pointer = dir.read("data/maus.bob");
     EXPECT_EQ(std::memcmp(PointerImage, pointer.data(), pointer.size()), 0);
+    i_shutdown();
+}
+
+// Every file the loader opens it closes again: a game loads its assets at
+// every game start, and a descriptor kept each time would run out.
+TEST(StartupCheckTable, LoaderLeavesNoFileOpen) {
+    GameDir dir;
+    test_support::start_headless(dir, "1000 quit\n");
+    auto open_files = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    const auto before = open_files();
+    EXPECT_EQ(load_game_assets(), 0);
+    EXPECT_EQ(open_files(), before);
     i_shutdown();
 }
 

@@ -90,6 +90,7 @@ TEST_F(TickHandlerTest, OneKeyPerTickTheRestDiscarded) {
     EXPECT_EQ(i_key_peek(), 0);
     next_tick();
     EXPECT_EQ(game.key_code, 0);
+    EXPECT_EQ(game.key_extended, 0);  // a tick with no key leaves the flag as it was
 
     machine::push_key_word(keymap::RIGHT);
     next_tick();
