@@ -89,6 +89,8 @@ TEST(GameFlow, F1StartsTheFirstLevelAndEscapeGoesBackToTheTitle) {
     EXPECT_EQ(playing.state->clock_running, 1);
     EXPECT_LT(playing.state->ticks_left, 540);
     EXPECT_GT(playing.state->ticks_left, 500);
+    EXPECT_EQ(playing.state->pointer_x, 64);  // the pointer starts on the board's middle
+    EXPECT_EQ(playing.state->pointer_y, 87);
     ASSERT_TRUE(title.state);
     EXPECT_EQ(title.state->clock_running, 0);  // back on the title, no high-score screen
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/high.lst")));

@@ -368,8 +368,12 @@ TEST(Files, ReplaceKeepsThePermissionBitsAndClearsOldLeftovers) {
     dir.write("data/table.lst.new-a1b2c3", {2});
     dir.write("data/table.lst.new-d4e5f6", {3});
     dir.write("data/table.lst.new-g7h8i9", {4});
-    std::filesystem::last_write_time(dir.file("data/table.lst.new-a1b2c3"),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    // Old files whose names only look alike are someone else's.
+    dir.write("data/table.lsx.new-a1b2c3", {5});
+    dir.write("data/table.lst.new-a1b2c3d", {6});
+    for (const char* old : {"data/table.lst.new-a1b2c3", "data/table.lsx.new-a1b2c3", "data/table.lst.new-a1b2c3d"})
+        std::filesystem::last_write_time(dir.file(old),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     // A minute old, to the second: old enough.
     struct timespec times[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.file("data/table.lst.new-g7h8i9").c_str(), times, 0), 0);
@@ -378,10 +382,12 @@ TEST(Files, ReplaceKeepsThePermissionBitsAndClearsOldLeftovers) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/table.lst.new-a1b2c3")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/table.lst.new-g7h8i9")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("data/table.lst.new-d4e5f6")));
-    // A first file: the usual bits of a new file.
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/table.lsx.new-a1b2c3")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("data/table.lst.new-a1b2c3d")));
+    // A first file: the usual bits of a new file, and the umask left as found.
     mode_t mask = umask(027);
     EXPECT_TRUE(i_file_replace("data\\first.lst", "x", 1));
-    umask(mask);
+    EXPECT_EQ(umask(mask), 027u);
     EXPECT_EQ(static_cast<int>(std::filesystem::status(dir.file("data/first.lst")).permissions()), 0640);
     i_shutdown();
 }
