@@ -47,6 +47,7 @@ struct Probe {
     std::vector<uint8_t> rgb;  // what the monitor showed
     uint8_t board[BOARD_CELLS] = {};
     uint64_t ticks = 0;
+    TickVector tick_vector = nullptr;  // the routine the timer calls
     int cell(int c, int r) const { return board[c + 7 * r]; }
 };
 
@@ -58,6 +59,7 @@ void probe_at(uint64_t ms, Probe& probe) {
         probe.rgb = sr::monitor();
         for (int i = 0; i < BOARD_CELLS; ++i) probe.board[i] = BoardState[i].value;
         probe.ticks = i_tick_count();
+        probe.tick_vector = i_get_tick_vector();
     });
 }
 
@@ -227,6 +229,7 @@ TEST(GameFlow, RefusedRetryKeepsTheLivesAndShowsTheTable) {
     ASSERT_TRUE(table.state);
     EXPECT_EQ(table.state->lives, 3);
     EXPECT_EQ(table.state->ticks_left, 0);
+    EXPECT_EQ(table.tick_vector, i_default_tick);  // the level's routine is gone with the level
     // The table is up in its own colours: the picture, nine empty places
     // scoring 0000, and no name window (a score of 0 enters nothing, and the
     // file is not written).
@@ -451,6 +454,7 @@ TEST(GameFlow, ShellEscapeComesBackToTheSameMoment) {
     bool in_shell_text_mode = false, screen_saved = false, clock_held = false;
     std::string script = "500 key f1\n2000 click " + cell_xy(2, 2) + "\n3000 key b\n9000 key escape\n10000 key escape\n";
     std::vector<uint8_t> palette = sr::data_file("palette.col");
+    testing::internal::CaptureStdout();  // the terminal the game was started from
     int code = run_game_headless(dir, script, [&] {
         headless_shell_session([&] {
             in_shell_text_mode = machine::in_text_mode();
@@ -470,6 +474,8 @@ TEST(GameFlow, ShellEscapeComesBackToTheSameMoment) {
         probe_at(9500, title);
     });
     EXPECT_TRUE(test_support::quit_from_the_title(code));
+    const std::string terminal = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(terminal, "Type EXIT to return to PELORIX....\r\n\r\nReturn to PELORIX, please wait...");
     EXPECT_TRUE(in_shell_text_mode);
     EXPECT_TRUE(screen_saved);
     EXPECT_TRUE(clock_held);

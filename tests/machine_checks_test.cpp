@@ -1,8 +1,12 @@
 // The emulated machine's mouse driver and keyboard as the game relies on
 // them: a new range takes the position in at once; a key read waits for its
-// key and hands out an extended key as 0 and then its scan code.
+// key and hands out an extended key as 0 and then its scan code; every service costs one step of emulated time.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "platform/machine.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -44,6 +48,45 @@ TEST(MachineChecks, KeyReadsWaitAndSplitExtendedKeys) {
     EXPECT_EQ(i_key_read(), 32);
     EXPECT_EQ(i_key_read(), 'b');
     EXPECT_LT(i_now_ns(), 500'000'000u);
+    i_shutdown();
+}
+
+// Every service of the machine costs one step of emulated time (18 000 calls
+// a second): the game's busy loops and its steering speed are counted in them.
+TEST(MachineChecks, EveryServiceCallTakesOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    static const uint8_t black[3] = {};
+    int16_t x = 0, y = 0;
+    uint16_t buttons = 0;
+    const std::vector<Case> cases = {
+        {"key peek", [] { i_key_peek(); }},
+        {"key read of a waiting key", [] { i_key_read(); }},
+        {"key flush", [] { i_key_flush(); }},
+        {"key discard", [] { i_key_discard(); }},
+        {"mouse reset", [] { i_mouse_reset(); }},
+        {"mouse read", [&] { i_mouse_read(x, y, buttons); }},
+        {"mouse position", [] { i_mouse_set_position(100, 100); }},
+        {"mouse x range", [] { i_mouse_set_x_range(0, 319); }},
+        {"mouse y range", [] { i_mouse_set_y_range(0, 199); }},
+        {"mouse ratio", [] { i_mouse_set_ratio(8, 8); }},
+        {"video mode", [] { i_set_video_mode(0x13); }},
+        {"DAC", [] { i_set_dac(0, 1, black); }},
+        {"screen on", [] { i_set_screen_enabled(true); }},
+        {"retrace status", [] { i_in_retrace(); }},
+        {"speaker tone", [] { i_speaker_tone(440); }},
+        {"speaker off", [] { i_speaker_off(); }},
+    };
+    test_support::GameDir dir;
+    test_support::start_headless(dir, "10 key a\n60000 quit\n");
+    i_delay_ms(20);
+    for (const Case& c : cases) {
+        const uint64_t before = i_now_ns();
+        c.call();
+        EXPECT_EQ(i_now_ns() - before, machine::STEP_NS) << c.name;
+    }
     i_shutdown();
 }
 

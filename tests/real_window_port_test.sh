@@ -3,7 +3,7 @@
 # per-user folder; F9 mutes (the title says so); F8 changes the scaling to
 # integer (black around a whole-multiple picture); the size, place, scaling
 # and mute are written to settings.ini at the end and come back at the next
-# start, where the command line wins over them.
+# start, where the command line wins over them (--volume 0 mutes).
 # Usage: bash tests/real_window_port_test.sh PELORIX_EXECUTABLE BUILD_DIR
 set -u
 
@@ -78,5 +78,10 @@ start --window 640x480 --scale smooth --volume 50
 close
 [ "$(setting scale)" = smooth ] && [ "$(setting volume)" = 50 ] && [ "$(setting mute)" = false ] &&
     pass "and is remembered in turn" || fail "settings.ini: $(cat "$settings")"
+
+start --volume 0
+[ "$(xdotool getwindowname "$wid")" = "Pelorix (muted)" ] && pass "--volume 0 mutes" ||
+    fail "with --volume 0: $(xdotool getwindowname "$wid")"
+close
 
 finish

@@ -57,8 +57,9 @@ std::string two_digits(int v) {
     return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
 }
 
+// A score as the status shows it: four digits, anything outside 0..9999 clamped.
 std::string four_digits(int v) {
-    std::string s = std::to_string(v);
+    std::string s = std::to_string(std::clamp(v, 0, 9999));
     return std::string(4 - s.size(), '0') + s;
 }
 
@@ -167,6 +168,7 @@ TEST(WholeGame, StatusShowsLevelLivesAndScoreAtTheirPlaces) {
         {13, 57, 980, "13", "57", "0980"},
         {71, 100, 1234, "71", "99", "1234"},  // 100 lives and more show as 99
         {99, 103, 7670, "99", "99", "7670"},
+        {42, 1, 12345, "42", "01", "9999"},  // past four digits: clamped, never outside the font
     };
     static const sr::Strip level_font = sr::level_digits(), score_font = sr::score_digits();
     for (const Case& c : cases) {
