@@ -80,8 +80,9 @@ close
     pass "and is remembered in turn" || fail "settings.ini: $(cat "$settings")"
 
 start --volume 0
-[ "$(xdotool getwindowname "$wid")" = "Pelorix (muted)" ] && pass "--volume 0 mutes" ||
-    fail "with --volume 0: $(xdotool getwindowname "$wid")"
+[ "$(xdotool getwindowname "$wid")" = "Pelorix (muted)" ] || fail "with --volume 0: $(xdotool getwindowname "$wid")"
 close
+[ "$(setting mute)" = true ] && [ "$(setting volume)" = 0 ] && pass "--volume 0 mutes" ||
+    fail "settings.ini after --volume 0: $(cat "$settings")"
 
 finish
