@@ -26,7 +26,7 @@ rm -f "$work/game/data/high.lst"
 # Processor time of a process so far, in nanoseconds: the sum over its
 # threads (the game's, the audio thread, the renderer's) of the scheduler's
 # own count, which is exact where /proc/PID/stat counts 10 ms ticks.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{t += $1} END {printf "%d\n", t}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{t += $1} END {printf "%.0f\n", t}'; }
 
 # Prints STATE and the process's share of a core over the next SECONDS.
 measure() {
