@@ -107,7 +107,8 @@ bool renderer_is_software(SDL_Renderer* renderer) {
 }  // namespace
 
 void SdlScreen::use_processor_if_renderer_is_software() {
-    if (!renderer_is_software(renderer_)) return;
+    // A render driver named in SDL_RENDER_DRIVER is the player's choice: kept.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !renderer_is_software(renderer_)) return;
     // The window's pixels must be 32 bits with whole-byte colours.
     SDL_PixelFormat* format = SDL_AllocFormat(SDL_GetWindowPixelFormat(window_));
     if (format == nullptr) return;
