@@ -23,17 +23,18 @@ mkdir "$work/game"
 cp -r "$(dirname "$exe")/data" "$work/game/"
 rm -f "$work/game/data/high.lst"
 
-# Processor time of a process so far, in clock ticks (user + system).
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+# Processor time of a process so far, in nanoseconds: the sum over its
+# threads (the game's, the audio thread, the renderer's) of the scheduler's
+# own count, which is exact where /proc/PID/stat counts 10 ms ticks.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{t += $1} END {printf "%.0f\n", t}'; }
 
 # Prints STATE and the process's share of a core over the next SECONDS.
 measure() {
     local before after
-    before=$(cpu_ticks "$pid")
+    before=$(cpu_ns "$pid")
     sleep "$seconds"
-    after=$(cpu_ticks "$pid")
-    awk -v s="$1" -v d=$((after - before)) -v hz="$hz" -v t="$seconds" 'BEGIN {printf "%s %.1f\n", s, 100 * d / hz / t}'
+    after=$(cpu_ns "$pid")
+    awk -v s="$1" -v d=$((after - before)) -v t="$seconds" 'BEGIN {printf "%s %.2f\n", s, 100 * d / 1e9 / t}'
 }
 
 start() {  # WxH

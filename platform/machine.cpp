@@ -77,6 +77,7 @@ struct TickGuard {
 };
 
 std::function<void()> g_tick_observer;  // tests: told of every tick, before the routine
+std::function<void()> g_present_observer;  // tests: told of every present
 
 void deliver_tick() {
     ++g_ticks;
@@ -101,6 +102,7 @@ void frame() {
     g_shown_text_version = text_page_version();
     std::memcpy(g_shown_dac, g_dac, sizeof g_dac);
     std::memcpy(g_shown_vram, i_video_ram, sizeof g_shown_vram);
+    if (g_present_observer) g_present_observer();
     g_backend->present();
 }
 
@@ -132,12 +134,15 @@ void catch_up() {
 
 
 // One step of a blocking wait: time passes toward `until`, but no further
-// than the next tick or scripted input, and what fell due is delivered.  It
-// wakes for ticks and input only: while the game waits nothing but the tick
-// routine draws, so the frames that passed meanwhile are shown when it wakes.
-// (A retrace wait's target is itself a frame time.)
+// than the next tick or scripted input, or, when the picture differs from
+// the one shown, the next frame (a move's cells drawn just before the wait
+// of its sound are shown at the next retrace, not at the wait's end), and
+// what fell due is delivered.  Otherwise nothing but the tick routine draws
+// while the game waits, so a wait wakes for nothing else.  (A retrace wait's
+// target is itself a frame time.)
 void wait_step(uint64_t until) {
     uint64_t hop = std::min({until, g_next_tick_ns, g_backend->next_input_ns()});
+    if (g_backend->shows_frames() && g_next_frame_ns < hop && screen_changed()) hop = g_next_frame_ns;
     if (hop <= g_now) hop = g_now + 1;
     g_now = std::max(g_now, g_backend->wait(g_now, hop));
     catch_up();
@@ -225,6 +230,8 @@ uint64_t passes_skipped() { return g_passes_skipped; }
 
 void set_tick_observer(std::function<void()> observer) { g_tick_observer = std::move(observer); }
 
+void set_present_observer(std::function<void()> observer) { g_present_observer = std::move(observer); }
+
 void service_step() {
     if (g_in_tick) return;
     g_now = g_backend->sync(g_now + STEP_NS);
@@ -303,6 +310,7 @@ bool i_init(const PlatformOptions& options, std::string& error, int& error_code)
     g_deliveries = g_pass_start_ns = g_pass_start_deliveries = g_passes_skipped = 0;
     g_skip_idle_passes = options.skip_idle_passes;
     g_tick_observer = nullptr;
+    g_present_observer = nullptr;
     g_in_tick = g_key_wait = false;
     g_tick_vector = i_default_tick;
     g_mode = VIDEO_MODE_TEXT;

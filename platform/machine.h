@@ -98,5 +98,8 @@ uint64_t passes_skipped();
 
 // Tests: `observer` is called at every timer tick, before the tick routine.
 void set_tick_observer(std::function<void()> observer);
+// Tests: `observer` is called at every frame that shows a changed picture,
+// before the backend presents it (where the backend shows frames).
+void set_present_observer(std::function<void()> observer);
 
 }  // namespace machine

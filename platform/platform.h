@@ -47,6 +47,7 @@ struct PlatformOptions {
     bool pause_on_focus_loss = true;  // a level pauses when the window loses focus (i_take_focus_lost)
     std::string snapshot_path;   // real: SIGUSR1 writes the picture shown to this PNG
     bool skip_idle_passes = true;  // let idle busy-loop passes go by at once (see i_pass_end)
+    bool headless_shows_frames = false;  // tests: the headless side presents changed frames as the window does
 };
 
 // Opens the machine.  Returns false with a message in `error` when it cannot

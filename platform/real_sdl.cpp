@@ -36,7 +36,7 @@ namespace {
 
 constexpr uint64_t kLookNs = NS_PER_MS;       // busy path: host events looked at this often at most
 constexpr uint64_t kPumpNs = 50 * NS_PER_MS;  // ... and pumped at least this often
-constexpr int kWaitSliceMs = 20;              // blocking wait: the longest sleep between looks at events
+constexpr int kWaitSliceMs = 250;             // blocking wait: the longest sleep between looks at events
 
 // Set by SIGUSR1 (when a snapshot file was given): the next poll writes the
 // picture shown to that file.  The handler only sets the flag.
@@ -88,6 +88,7 @@ public:
     uint64_t sync(uint64_t now) override {
         const sdl_pacing::Step step = sdl_pacing::step(now, read_clock(), sounding_);
         if (step.sleep_until != 0) {
+            speaker_->maybe_rest(last_real_ns_);
             sdl_clock::sleep_until_ns(origin_ns_ + step.sleep_until);
             last_real_ns_ = step.sleep_until;
         }
@@ -103,6 +104,7 @@ public:
             if (real >= end) return until;
             if (input) return sdl_pacing::wait_result(now, until, real);
             const uint64_t left = end - real;
+            speaker_->maybe_rest(real);
             if (left >= 2 * NS_PER_MS) {
                 // Sleeps until the display has news or the slice is over.
                 screen_->wait_for_display(static_cast<int>(std::min<uint64_t>(left / NS_PER_MS - 1, kWaitSliceMs)));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -69,10 +70,13 @@ void SdlSpeaker::open_device(std::string& problem) {
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    may_rest_ = driver == nullptr || std::strcmp(driver, "disk") != 0;
 }
 
 SdlSpeaker::~SdlSpeaker() {
     if (device_ == 0) return;
+    if (resting_) SDL_UnlockAudioDevice(device_);
     // The sound already made is played to its end first (an audio thread
     // that fell behind the clock may still have some to play), for at most
     // a second.
@@ -82,7 +86,19 @@ SdlSpeaker::~SdlSpeaker() {
 }
 
 void SdlSpeaker::change(uint64_t t_ns, unsigned hz) {
-    if (device_ != 0) stream_.change(t_ns, hz);
+    if (device_ == 0) return;
+    stream_.change(t_ns, hz);
+    if (resting_) {
+        resting_ = false;
+        SDL_UnlockAudioDevice(device_);
+    }
+    quiet_since_ns_ = t_ns;
+}
+
+void SdlSpeaker::maybe_rest(uint64_t real_ns) {
+    if (device_ == 0 || resting_ || !may_rest_ || !rests(stream_.played_out(), quiet_since_ns_, real_ns)) return;
+    SDL_LockAudioDevice(device_);
+    resting_ = true;
 }
 
 // Runs on SDL's audio thread.

@@ -1,4 +1,6 @@
-// The window, its renderer and the two-step scaling of the picture.
+// The window, its renderer and the two-step scaling of the picture; or,
+// where the renderer would be software anyway, the window's own surface and
+// the processor's scaling of only what changed (picture_scaler.h).
 #include "platform/sdl_screen.h"
 
 #include <SDL_syswm.h>
@@ -6,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/machine.h"
 
@@ -43,7 +46,12 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const PlatformOptions& options, std::
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
-    if (!screen->create_textures(error)) return nullptr;
+    screen->use_processor_if_renderer_is_software();
+    if (!screen->scaler_on_ && screen->renderer_ == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!screen->scaler_on_ && !screen->create_textures(error)) return nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(screen->window_, &info) && info.subsystem == SDL_SYSWM_X11)
@@ -76,16 +84,107 @@ bool SdlScreen::create_textures(std::string& error) {
     return true;
 }
 
+namespace {
+
+// A renderer that draws with the processor: SDL's own, or OpenGL through a
+// software rasterizer (Mesa's llvmpipe and softpipe, as under Xvfb).
+bool renderer_is_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current: ask it who draws.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return false;
+    const auto* name = reinterpret_cast<const char*>(get_string(0x1F01));  // GL_RENDERER
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (std::strstr(name, software) != nullptr) return true;
+    return false;
+}
+
+}  // namespace
+
+void SdlScreen::use_processor_if_renderer_is_software() {
+    // A render driver named in SDL_RENDER_DRIVER is the player's choice: kept.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !renderer_is_software(renderer_)) return;
+    // The window's pixels must be 32 bits with whole-byte colours.
+    SDL_PixelFormat* format = SDL_AllocFormat(SDL_GetWindowPixelFormat(window_));
+    if (format == nullptr) return;
+    const bool usable = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
+                        format->Bloss == 0 && format->Rshift % 8 == 0 && format->Gshift % 8 == 0 &&
+                        format->Bshift % 8 == 0;
+    surface_format_ = {format->Rshift, format->Gshift, format->Bshift, format->Amask};
+    SDL_FreeFormat(format);
+    if (!usable) return;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    // The surface straight to the display (shared memory on X11), not
+    // through yet another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        return;
+    }
+    surface_format_ = {surface->format->Rshift, surface->format->Gshift, surface->format->Bshift,
+                       surface->format->Amask};
+    picture_rgb_.assign(static_cast<size_t>(kPicture.w) * kPicture.h * 3, 0);
+    text_rgb_.assign(static_cast<size_t>(kTextPage.w) * kTextPage.h * 3, 0);
+    scaler_on_ = true;
+}
+
 void SdlScreen::show_picture(const uint8_t* rgb) {
-    SDL_UpdateTexture(picture_, nullptr, rgb, kPicture.w * 3);
     showing_text_ = false;
+    if (scaler_on_) {
+        std::memcpy(picture_rgb_.data(), rgb, picture_rgb_.size());
+        draw_on_processor(false);
+        return;
+    }
+    SDL_UpdateTexture(picture_, nullptr, rgb, kPicture.w * 3);
     draw();
 }
 
 void SdlScreen::show_text(const uint8_t* rgb) {
-    SDL_UpdateTexture(text_, nullptr, rgb, kTextPage.w * 3);
     showing_text_ = true;
+    if (scaler_on_) {
+        std::memcpy(text_rgb_.data(), rgb, text_rgb_.size());
+        draw_on_processor(false);
+        return;
+    }
+    SDL_UpdateTexture(text_, nullptr, rgb, kTextPage.w * 3);
     draw();
+}
+
+void SdlScreen::draw_on_processor(bool full) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    const sdl_layout::Rect to = dest();
+    const bool same_layout = surface == configured_surface_ && to.x == configured_dest_.x &&
+                             to.y == configured_dest_.y && to.w == configured_dest_.w && to.h == configured_dest_.h &&
+                             showing_text_ == configured_text_ && scale_ == configured_scale_;
+    if (full || !same_layout) {
+        full = true;
+        scaler_.configure(showing_text_ ? kTextPage : kPicture, to, scale_ != ScaleMode::SMOOTH, surface_format_);
+        configured_surface_ = surface;
+        configured_dest_ = to;
+        configured_text_ = showing_text_;
+        configured_scale_ = scale_;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const sdl_layout::Rect drawn =
+        scaler_.draw(showing_text_ ? text_rgb_.data() : picture_rgb_.data(), static_cast<uint32_t*>(surface->pixels),
+                     surface->pitch / 4, full);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (full) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (drawn.w > 0) {
+        const SDL_Rect rect{drawn.x, drawn.y, drawn.w, drawn.h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
 }
 
 void SdlScreen::redraw() { draw(); }
@@ -128,29 +227,39 @@ void SdlScreen::state(PlatformOptions& options) const {
     options.scale = scale_;
 }
 
+sdl_layout::Size SdlScreen::output_size() const {
+    sdl_layout::Size size;
+    if (scaler_on_)
+        SDL_GetWindowSizeInPixels(window_, &size.w, &size.h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &size.w, &size.h);
+    return size;
+}
+
 sdl_layout::Rect SdlScreen::dest() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return scale_ == ScaleMode::INTEGER ? sdl_layout::integer_rect({w, h}) : sdl_layout::picture_rect({w, h});
+    const sdl_layout::Size out = output_size();
+    return scale_ == ScaleMode::INTEGER ? sdl_layout::integer_rect(out) : sdl_layout::picture_rect(out);
 }
 
 double SdlScreen::output_scale_x() const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    return ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+    return ww > 0 ? static_cast<double>(output_size().w) / ww : 1.0;
 }
 
 double SdlScreen::output_scale_y() const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    return wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+    return wh > 0 ? static_cast<double>(output_size().h) / wh : 1.0;
 }
 
 // Two steps: nearest to a whole multiple of the source (sharp pixels), then
 // smooth to the picture's rectangle (no uneven pixel widths).
 void SdlScreen::draw() {
+    if (scaler_on_) {
+        draw_on_processor(true);
+        return;
+    }
     const sdl_layout::Rect to = dest();
     SDL_Texture* source = showing_text_ ? text_ : picture_;
     const sdl_layout::Size sharp = sdl_layout::sharp_size(showing_text_ ? kTextPage : kPicture, to);

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/picture_scaler.h"
 #include "platform/platform.h"
 #include "platform/sdl_layout.h"
 
@@ -55,11 +57,21 @@ public:
 
     uint32_t window_id() const { return SDL_GetWindowID(window_); }
     SDL_Window* window() const { return window_; }
+    // True when the picture is scaled on the processor into the window's
+    // own surface (the renderer would have been software too).
+    bool scales_on_processor() const { return scaler_on_; }
 
 private:
     SdlScreen() = default;
     bool create_textures(std::string& error);
+    // Leaves a software renderer for the processor's own scaling into the
+    // window's surface, when the window's pixels allow it.
+    void use_processor_if_renderer_is_software();
     void draw();
+    // The processor's scaling: the picture into the window's surface, the
+    // changed part only unless `full`.
+    void draw_on_processor(bool full);
+    sdl_layout::Size output_size() const;
     sdl_layout::Rect dest() const;  // the picture's rectangle in output pixels
     double output_scale_x() const;  // output pixels per window coordinate
     double output_scale_y() const;
@@ -76,5 +88,14 @@ private:
     int windowed_x_ = 0, windowed_y_ = 0;
     bool placed_ = false;                  // windowed_x_/y_ are known
     int cursor_over_ = -1;            // -1: not set yet
+    bool scaler_on_ = false;          // scaling on the processor (renderer_ is then null)
+    PictureScaler scaler_;
+    PictureScaler::Format surface_format_;
+    const uint8_t* source_rgb_ = nullptr;  // the picture or text page last shown (processor)
+    std::vector<uint8_t> picture_rgb_, text_rgb_;
+    SDL_Surface* configured_surface_ = nullptr;  // the surface and layout the scaler is set up for
+    sdl_layout::Rect configured_dest_;
+    bool configured_text_ = false;
+    ScaleMode configured_scale_ = ScaleMode::SHARP;
     int display_fd_ = -1;             // the X11 connection, -1 on other systems
 };

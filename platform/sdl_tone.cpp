@@ -113,6 +113,16 @@ void ToneStream::render(int16_t* out, int count, uint64_t real_ns) {
             --count_;
         }
     }
+    if (due_count == 0 && !sounding_ && gain_ == 0.0) {
+        // Silence, and nothing changes in this buffer: what next_sample()
+        // would make, without making it sample by sample.
+        std::fill(out, out + count, int16_t{0});
+        phase_ = 0;
+        position_ += count;
+        std::lock_guard lock(mutex_);
+        played_out_.store(count_ == 0, std::memory_order_release);
+        return;
+    }
     int next = 0;
     for (int i = 0; i < count; ++i) {
         while (next < due_count && sample_at(due[next].t) <= position_ + i) set_tone(due[next++].hz);

@@ -72,6 +72,58 @@ TEST(Clock, RetraceWaitsStartPassesOneFrameApart) {
     i_shutdown();
 }
 
+// A picture drawn just before a blocking wait (a move's cells, then the wait
+// of its sound) is shown at the next retrace, not when the wait wakes for
+// its next tick or its end; a wait with nothing new to show wakes for no
+// frame at all.
+TEST(Clock, WaitsWakeForTheNextFrameOfAChangedPicture) {
+    GameDir dir;
+    PlatformOptions options;
+    options.headless = true;
+    options.game_dir = dir.str();
+    options.start_dir = dir.str();
+    options.headless_shows_frames = true;
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(i_init(options, error, code)) << error;
+    std::vector<uint64_t> presents;
+    machine::set_present_observer([&presents] { presents.push_back(i_now_ns()); });
+    i_set_video_mode(VIDEO_MODE_GRAPHICS);
+    const struct {
+        const char* what;
+        void (*wait)();
+    } waits[] = {
+        {"a 100 ms delay", [] { i_delay_ms(100); }},
+        {"a key read", [] { i_key_read(); }},
+        {"passes of a busy loop that change nothing", [] {
+             for (int i = 0; i < 20; ++i) {
+                 i_pass_begin();
+                 i_key_peek();
+                 i_pass_end(true);
+             }
+         }},
+    };
+    for (const auto& wait : waits) {
+        SCOPED_TRACE(wait.what);
+        i_delay_ms(40);  // whatever was drawn before is shown by now
+        presents.clear();
+        // A tick falls 55 ms apart: start just after one, so that the next
+        // retrace comes well before the next tick.
+        const uint64_t tick = machine::tick_time_ns(i_tick_count() + 1);
+        while (i_now_ns() < tick) i_key_peek();
+        i_video_ram[1000] = static_cast<uint8_t>(i_video_ram[1000] + 1);
+        const uint64_t drawn = i_now_ns();
+        if (std::string(wait.what) == "a key read") headless_at(drawn / 1'000'000 + 50, [] { machine::push_key_word(0x1C0D); });
+        wait.wait();
+        ASSERT_FALSE(presents.empty());
+        const uint64_t next_retrace = machine::retrace_start_ns(machine::frame_index_at(drawn) + 1);
+        EXPECT_GE(presents[0], next_retrace);
+        EXPECT_LT(presents[0], next_retrace + 2 * machine::STEP_NS);
+        EXPECT_EQ(presents.size(), 1u) << "frames shown with nothing new";
+    }
+    i_shutdown();
+}
+
 TEST(Keyboard, BufferPeekFlushAndExtendedKeys) {
     GameDir dir;
     start_headless(dir);

@@ -114,6 +114,16 @@ if start_probe --window 1200x720; then
     close_probe
 fi
 
+# --- the same through SDL's OpenGL renderer, kept when SDL_RENDER_DRIVER names
+# it (with a software renderer, as here, the window otherwise shows its own
+# surface, scaled on the processor) -------------------------------------------
+if SDL_RENDER_DRIVER=opengl start_probe --window 1200x720; then
+    compare_picture 960x720+120+0
+    [ "$(brightest 120x720+0+0)" = 0 ] && [ "$(brightest 120x720+1080+0)" = 0 ] && pass "bars are black (OpenGL)" ||
+        fail "the bars beside the picture are not black (OpenGL)"
+    close_probe
+fi
+
 # --- fullscreen on the 1280 x 1024 desktop: bars above and below -------------
 # Fullscreen is the window manager's business: run one for this part.
 openbox > /dev/null 2>&1 &

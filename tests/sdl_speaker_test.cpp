@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/sdl_audio.h"
 #include "platform/sdl_tone.h"
 #include "tone_runs.h"
 
@@ -203,6 +204,42 @@ TEST(SdlSpeaker, ChangesThatComeTooLateSoundAtOnce) {
 }  // namespace
 
 namespace {
+
+// The speaker rests after a second of silence: its audio thread asks for no
+// buffers at all until the next tone change.  That tone must still start
+// one latency after its emulated time, by the real clock, with its length.
+TEST(SdlSpeaker, AfterARestTheNextToneLandsAtItsTimeWithItsLength) {
+    ToneStream stream(kLatency);
+    std::vector<int16_t> samples(48000);
+    const auto buffer_ns = static_cast<uint64_t>(kBuffer * 1e9 / kRate);
+    uint64_t real = kLatency;
+    std::vector<uint64_t> buffer_real;
+    Script script{{{100 * kMs, 440}, {200 * kMs, 0}, {7300 * kMs, 880}, {7400 * kMs, 0}}};
+    for (size_t i = 0; i + kBuffer <= samples.size(); i += kBuffer) {
+        // Buffer 50 (about 0.55 s on): the device rests until the change of
+        // 7300 ms comes, and is asked for a buffer as soon as it comes.
+        if (i / kBuffer == 50) real = 7300 * kMs;
+        script(stream, real);
+        buffer_real.push_back(real);
+        stream.render(samples.data() + i, kBuffer, real);
+        real += buffer_ns;
+    }
+    auto runs = tones(samples);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(runs[1].length), 4800 + 48, 2);
+    const double started = static_cast<double>(buffer_real[runs[1].start / kBuffer]) +
+                           static_cast<double>(runs[1].start % kBuffer) * 1e9 / kRate;
+    EXPECT_NEAR(started, static_cast<double>(7300 * kMs + kLatency), 1e6);
+    EXPECT_EQ(stream.late_changes(), 0u);
+}
+
+TEST(SdlSpeaker, RestsOnlyAfterASecondOfSilenceWithEverythingPlayed) {
+    constexpr uint64_t kS = 1000 * kMs;
+    EXPECT_FALSE(SdlSpeaker::rests(true, 5 * kS, 5 * kS + 999 * kMs));   // silent for 0.999 s
+    EXPECT_TRUE(SdlSpeaker::rests(true, 5 * kS, 6 * kS));                // for a second
+    EXPECT_FALSE(SdlSpeaker::rests(false, 5 * kS, 60 * kS));             // a tone still sounds
+    EXPECT_FALSE(SdlSpeaker::rests(true, 5 * kS, 4 * kS));               // the clock behind the change
+}
 
 TEST(SdlSpeaker, PlayedOutOnlyOnceEveryChangeHasSoundedAndFaded) {
     ToneStream stream(kLatency);
