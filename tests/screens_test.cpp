@@ -213,8 +213,9 @@ TEST_F(Screens, NewEntryPushesTheLowerPlacesDown) {
 
 TEST_F(Screens, PlacesAreRankedByTheScoresAsDrawn) {
     // An edited file with scores below 0: they show as 0000, and a game of 0
-    // (F3 from the title) must not take their place.
-    std::vector<uint8_t> file = table_file({{"top", 50}, {"minus", -7}, {"", -1}});
+    // (F3 from the title) must not take their place.  One far past four
+    // digits (stored little-endian in four bytes) stays on top.
+    std::vector<uint8_t> file = table_file({{"huge", 1 << 30}, {"top", 50}, {"minus", -7}, {"", -1}});
     struct Case {
         int32_t score;
         bool writes;
@@ -225,6 +226,7 @@ TEST_F(Screens, PlacesAreRankedByTheScoresAsDrawn) {
         game.score = c.score;
         run_high_score_screen();
         EXPECT_EQ(dir_.read("data/high.lst") != file, c.writes) << c.score;
+        EXPECT_EQ(entry_score(HighScoreTable[0]), 1 << 30) << c.score;
         i_shutdown();
     }
 }
