@@ -44,8 +44,9 @@ PictureScaler::Axis PictureScaler::make_axis(int source, int sharp, int dest) {
         const int i0 = static_cast<int>(std::clamp<long>(i, 0, sharp - 1));
         const int i1 = static_cast<int>(std::clamp<long>(i + 1, 0, sharp - 1));
         int a = i0 / k, b = i1 / k;
+        // A full weight is the second pixel alone; one pixel alone has weight 0.
         if (weight == 256) a = b;
-        if (a == b || weight == 256) weight = 0;
+        if (a == b) weight = 0;
         if (weight == 0) b = a;
         axis.first.push_back(static_cast<uint16_t>(a));
         axis.second.push_back(static_cast<uint16_t>(b));
@@ -63,6 +64,7 @@ void PictureScaler::configure(sdl_layout::Size source, sdl_layout::Rect dest, bo
     y_ = make_axis(source.h, sharp.h, dest.h);
     last_.assign(static_cast<size_t>(source.w) * source.h * 3, 0);
     rows_.assign(static_cast<size_t>(source.h) * std::max(dest.w, 0), 0);
+    line_.assign(static_cast<size_t>(source.w), 0);
     configured_ = true;
     drawn_ = false;
 }
@@ -107,7 +109,7 @@ sdl_layout::Rect PictureScaler::draw(const uint8_t* rgb, uint32_t* pixels, int p
 
     // The changed source rows, scaled across (only the output columns that
     // the changed columns reach).
-    std::vector<uint32_t> line(static_cast<size_t>(width));
+    std::vector<uint32_t>& line = line_;
     for (int y = top; y <= bottom; ++y) {
         const uint8_t* source_row = rgb + static_cast<size_t>(y) * row_bytes;
         for (int x = left; x <= right; ++x) line[x] = pack(source_row + 3 * x);

@@ -62,4 +62,5 @@ private:
     bool configured_ = false, drawn_ = false;
     std::vector<uint8_t> last_;    // the source picture last drawn
     std::vector<uint32_t> rows_;   // each source row scaled across: source_.h rows of dest_.w
+    std::vector<uint32_t> line_;   // one source row in the output's format, while drawing
 };

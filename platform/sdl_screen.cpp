@@ -115,7 +115,6 @@ void SdlScreen::use_processor_if_renderer_is_software() {
     const bool usable = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
                         format->Bloss == 0 && format->Rshift % 8 == 0 && format->Gshift % 8 == 0 &&
                         format->Bshift % 8 == 0;
-    surface_format_ = {format->Rshift, format->Gshift, format->Bshift, format->Amask};
     SDL_FreeFormat(format);
     if (!usable) return;
     SDL_DestroyRenderer(renderer_);

@@ -91,7 +91,6 @@ private:
     bool scaler_on_ = false;          // scaling on the processor (renderer_ is then null)
     PictureScaler scaler_;
     PictureScaler::Format surface_format_;
-    const uint8_t* source_rgb_ = nullptr;  // the picture or text page last shown (processor)
     std::vector<uint8_t> picture_rgb_, text_rgb_;
     SDL_Surface* configured_surface_ = nullptr;  // the surface and layout the scaler is set up for
     sdl_layout::Rect configured_dest_;
