@@ -90,4 +90,17 @@ TEST(MachineChecks, EveryServiceCallTakesOneStep) {
     i_shutdown();
 }
 
+// A mode set clears the picture to colour 0 of the BIOS's colours, which is
+// black: what shows before the game has loaded a palette of its own.
+TEST(MachineChecks, TheGraphicsModeStartsBlack) {
+    test_support::GameDir dir;
+    test_support::start_headless(dir, "60000 quit\n");
+    i_set_video_mode(0x13);
+    i_set_screen_enabled(true);
+    std::vector<uint8_t> rgb(320 * 200 * 3, 0xFF);
+    machine::render_rgb(rgb.data());
+    EXPECT_EQ(rgb, std::vector<uint8_t>(rgb.size(), 0));
+    i_shutdown();
+}
+
 }  // namespace
