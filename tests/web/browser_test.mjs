@@ -1,0 +1,343 @@
+// The web build played in headless Chromium as a person would play it: the
+// title, a game started with F1, clicks on the board, the clock running
+// out, a name typed into the high-score table, the page reloaded and the
+// table opened again.  What the page shows is read back from its canvas at
+// the centre of each of the game's pixels and judged by the game's data
+// files (picture.mjs), and the title is compared with the native headless
+// runner's picture of it.  One line per check, then "N passed, N failed";
+// exit code 0 only when every check passed.
+//
+// node browser_test.mjs [--web DIR] [--native EXE] [--data DIR] [--levels FILE]
+//                       [--chromium PATH] [--keep DIR]
+// Defaults: $PELORIX_WEB_DIR or build-web/, $PELORIX_NATIVE or
+// build/game/pelorix, the runner's data/ folder, content/levels/levels.txt,
+// $CHROMIUM or /usr/bin/chromium; pictures of failures go to --keep (or a
+// temporary folder that is named).
+import { spawnSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import puppeteer from 'puppeteer-core';
+import { GameData, H, Picture, W, decodePng } from './picture.mjs';
+import { serve } from './static_server.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const { values: opt } = parseArgs({
+  options: {
+    web: { type: 'string', default: process.env.PELORIX_WEB_DIR ?? path.join(repo, 'build-web') },
+    native: { type: 'string', default: process.env.PELORIX_NATIVE ?? path.join(repo, 'build/game/pelorix') },
+    data: { type: 'string' },
+    levels: { type: 'string', default: path.join(repo, 'content/levels/levels.txt') },
+    chromium: { type: 'string', default: process.env.CHROMIUM ?? '/usr/bin/chromium' },
+    keep: { type: 'string' },
+  },
+});
+for (const key of ['web', 'native', 'levels']) opt[key] = path.resolve(opt[key]);
+opt.data = path.resolve(opt.data ?? path.join(path.dirname(opt.native), 'data'));
+const NAME = 'browser 42';  // letters, a blank and digits, as a player may type
+const started = Date.now();
+const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
+
+// ---- checks ---------------------------------------------------------------
+let passed = 0, failed = 0, blocked = null;
+async function check(name, body) {
+  if (blocked) {
+    console.log(`FAIL ${name}: not reached (an earlier check failed)`);
+    ++failed;
+    return;
+  }
+  try {
+    const detail = await body();
+    console.log(`ok   ${name}${detail ? ` (${detail})` : ''}`);
+    ++passed;
+  } catch (error) {
+    console.log(`FAIL ${name}: ${error.message}`);
+    ++failed;
+    blocked = name;
+  }
+}
+
+let keepDir = opt.keep, shots = 0;
+function keep(pic, what) {
+  keepDir ??= mkdtempSync(path.join(os.tmpdir(), 'pelorix-browser-'));
+  mkdirSync(keepDir, { recursive: true });
+  const file = path.join(keepDir, `${String(++shots).padStart(2, '0')}-${what.replace(/[^a-z0-9]+/gi, '-')}.png`);
+  writeFileSync(file, pic.png());
+  return file;
+}
+
+// ---- the native runner's title picture -------------------------------------
+function nativeTitle() {
+  const work = mkdtempSync(path.join(os.tmpdir(), 'pelorix-native-'));
+  try {
+    // A copy of the data, so that the build's own table is never touched.
+    cpSync(opt.data, path.join(work, 'data'), { recursive: true });
+    writeFileSync(path.join(work, 'script.txt'), '300 shot title.png\n400 quit\n');
+    const run = spawnSync(opt.native, ['--headless', '--script', 'script.txt', '--game-dir', work], { cwd: work, encoding: 'utf8' });
+    if (run.status !== 0) throw new Error(`native runner: ${run.error?.message ?? `exit ${run.status}: ${run.stderr}`}`);
+    return decodePng(readFileSync(path.join(work, 'title.png')));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// The title's static part: all but the text window where the credits scroll.
+const inTextWindow = (x, y) => x >= 32 && x <= 287 && y >= 87 && y <= 198;
+function titleDifference(pic, title) {
+  let count = 0, first = '';
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x)
+      if (!inTextWindow(x, y) && !pic.same(title, x, y)) {
+        if (count++ === 0) first = `first at (${x}, ${y}): ${pic.hex(x, y)}, runner ${title.hex(x, y)}`;
+      }
+  return count === 0 ? '' : `${count} pixels differ, ${first}`;
+}
+
+// ---- the page --------------------------------------------------------------
+const errors = [];
+let page;
+
+// The canvas at the centre of each of the game's pixels, as 320 x 200 RGB.
+async function picture() {
+  const b64 = await page.evaluate((w, h) => {
+    const canvas = document.getElementById('screen');
+    const cw = canvas.width, ch = canvas.height;
+    const data = canvas.getContext('2d').getImageData(0, 0, cw, ch).data;
+    const out = new Uint8Array(w * h * 3);
+    for (let y = 0; y < h; ++y) {
+      const sy = Math.floor(((2 * y + 1) * ch) / (2 * h));
+      for (let x = 0; x < w; ++x) {
+        const o = 4 * (cw * sy + Math.floor(((2 * x + 1) * cw) / (2 * w))), p = 3 * (w * y + x);
+        out[p] = data[o]; out[p + 1] = data[o + 1]; out[p + 2] = data[o + 2];
+      }
+    }
+    let s = '';
+    for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode(...out.subarray(i, i + 8192));
+    return btoa(s);
+  }, W, H);
+  return new Picture(new Uint8Array(Buffer.from(b64, 'base64')));
+}
+
+// Polls the canvas until probe(picture) gives '' (all as wanted) or the
+// deadline passes; the last answer says what was wrong.
+async function waitFor(what, probe, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const pic = await picture();
+    const wrong = probe(pic);
+    if (wrong === '') return pic;
+    if (Date.now() > deadline) throw new Error(`${what} not seen within ${seconds} s: ${wrong}; picture ${keep(pic, what)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function waitForState(want, seconds = 60) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const state = await page.evaluate(() => document.body.dataset.state);
+    if (state === want) return;
+    if (state === 'error') throw new Error(`the page says error: ${errors.join(' | ')}`);
+    if (Date.now() > deadline) throw new Error(`state "${state}" after ${seconds} s`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// The page point inside the canvas that shows the game's pixel (x, y).
+async function pagePoint(x, y) {
+  const r = await page.evaluate(() => {
+    const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+    return { left: b.left + c.clientLeft, top: b.top + c.clientTop, w: c.clientWidth, h: c.clientHeight };
+  });
+  return { x: r.left + Math.floor(((x + 0.5) * r.w) / W), y: r.top + Math.floor(((y + 0.5) * r.h) / H) };
+}
+async function moveTo(x, y) {
+  const p = await pagePoint(x, y);
+  await page.mouse.move(p.x, p.y);
+}
+async function clickAt(x, y) {
+  const p = await pagePoint(x, y);
+  await page.mouse.click(p.x, p.y, { delay: 80 });  // held about as long as a finger holds it
+}
+
+// ---- the board -------------------------------------------------------------
+const cellName = (i) => `${String.fromCharCode(97 + (i % 7))}${Math.floor(i / 7)}`;
+
+// What a click on cell i does (the game's move rule): an empty cell becomes
+// 1 and raises each neighbour holding 1..4; a filled cell empties and lowers
+// each filled neighbour.
+function afterClick(board, i) {
+  const next = board.slice(), c = i % 7, r = Math.floor(i / 7);
+  const filled = board[i] !== 0;
+  next[i] = filled ? 0 : 1;
+  for (const [dc, dr] of [[-1, 0], [1, 0], [0, -1], [0, 1]]) {
+    const nc = c + dc, nr = r + dr;
+    if (nc < 0 || nc > 6 || nr < 0 || nr > 9) continue;
+    const j = nc + 7 * nr;
+    if (filled && next[j] >= 1) --next[j];
+    if (!filled && next[j] >= 1 && next[j] <= 4) ++next[j];
+  }
+  return next;
+}
+const boardDiff = (shown, want) =>
+  want.flatMap((v, i) => (shown[i] === v ? [] : [`${cellName(i)} shows ${shown[i] < 0 ? 'no tile' : shown[i]}, want ${v}`])).join(', ');
+
+// The pointer is parked in the board's bottom-right corner, where the game
+// clips it to a few pixels of the last cell; those are not read.
+const PARK = [126, 174];
+const underParkedPointer = (x, y) => x >= 120 && y >= 168 && y < 176;
+
+function levelScreen(pic, data, level, board) {
+  const problems = [];
+  if (data.levelNumber(pic) !== String(level).padStart(2, '0')) problems.push(`level number reads ${data.levelNumber(pic)}`);
+  const target = data.target(level);
+  if (boardDiff(data.shownTarget(pic, level), target)) problems.push(`target: ${boardDiff(data.shownTarget(pic, level), target)}`);
+  const diff = boardDiff(data.board(pic, level, underParkedPointer), board);
+  if (diff) problems.push(`board: ${diff}`);
+  return problems.join('; ');
+}
+
+// ---- the run ----------------------------------------------------------------
+async function main() {
+  for (const [what, file] of [['web build', path.join(opt.web, 'pelorix.wasm')], ['native runner', opt.native], ['data', path.join(opt.data, 'pattern.bob')], ['levels', opt.levels], ['chromium', opt.chromium]])
+    if (!existsSync(file)) throw new Error(`no ${what} at ${file}`);
+  const data = new GameData(opt.data);
+  const levels = readFileSync(opt.levels, 'utf8');
+  const solution = levels.split(/^level /m).find((l) => l.startsWith('0 ')).match(/^solution (.*)$/m)[1].trim().split(/\s+/)
+    .map((cell) => cell.charCodeAt(0) - 97 + 7 * Number(cell.slice(1)));
+  const title = nativeTitle();
+
+  const server = await serve(opt.web);
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'pelorix-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: opt.chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 900, deviceScaleFactor: 1 });
+    // The browser's own request for an icon the page never names is no error of the page.
+    page.on('console', (m) => {
+      const where = m.location()?.url ?? '';
+      if (m.type() === 'error' && !where.endsWith('/favicon.ico')) errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
+    });
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    await page.goto(server.url, { waitUntil: 'load' });
+
+    await check('the page loads and the game runs', () => waitForState('running'));
+    await check('the canvas is 4:3 and drawn 1:1', async () => {
+      const c = await page.evaluate(() => {
+        const s = document.getElementById('screen');
+        return { w: s.width, h: s.height, cw: s.clientWidth, ch: s.clientHeight, ctx: s.getContext('2d') !== null };
+      });
+      if (!c.ctx) throw new Error('the canvas has no 2D context to read');
+      if (c.w !== c.cw || c.h !== c.ch) throw new Error(`backing store ${c.w}x${c.h}, shown ${c.cw}x${c.ch}`);
+      if (Math.abs(c.w * 3 - c.h * 4) > 4) throw new Error(`${c.w}x${c.h} is not 4:3`);
+      if (c.w < W || c.h < H) throw new Error(`${c.w}x${c.h} is smaller than the picture`);
+      return `${c.w}x${c.h}`;
+    });
+    await check("the title's logo and frame equal the native runner's", async () => {
+      await waitFor('the title', (pic) => titleDifference(pic, title));
+    });
+
+    await page.keyboard.press('F1');
+    let board = new Array(70).fill(0);
+    await check('F1 starts level 00 with an empty board and its target', async () => {
+      await moveTo(...PARK);
+      await waitFor('level 00', (pic) => levelScreen(pic, data, 0, board) || (data.score(pic) === '0000' ? '' : `score reads ${data.score(pic)}`));
+    });
+    // The stored solution, with a detour that a player may take: b6 next to
+    // the filled b7 is filled and emptied again, which raises and lowers b7.
+    const b6 = 1 + 7 * 6, b7 = 1 + 7 * 7;
+    const clicks = solution.flatMap((i) => (i === b7 ? [i, b6, b6] : [i]));
+    for (const [k, i] of clicks.entries()) {
+      if (k === clicks.length - 1) break;
+      await check(`a click on ${cellName(i)} changes just the cells the move rule changes`, async () => {
+        const next = afterClick(board, i);
+        await clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
+        await moveTo(...PARK);
+        await waitFor(`the board after ${cellName(i)}`, (pic) => levelScreen(pic, data, 0, next), 10);
+        const changed = next.flatMap((v, j) => (v === board[j] ? [] : [`${cellName(j)} ${board[j]}->${v}`])).join(', ');
+        board = next;
+        return changed;
+      });
+    }
+    let score = '';
+    await check('the last click solves level 00 and level 01 starts with a score', async () => {
+      const i = clicks.at(-1);
+      await clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
+      await moveTo(...PARK);
+      const pic = await waitFor('level 01', (p) => levelScreen(p, data, 1, new Array(70).fill(0)), 20);
+      score = data.score(pic);
+      if (!/^\d{4}$/.test(score) || Number(score) === 0) throw new Error(`score reads ${score}`);
+      return `score ${score}`;
+    });
+    await check('the time bar shrinks as real seconds pass', async () => {
+      const first = data.timeBarRows(await waitFor('the time bar', (p) => (data.timeBarRows(p) > 0 ? '' : 'unreadable')));
+      const t = Date.now();
+      const pic = await waitFor('a shorter time bar', (p) => {
+        const rows = data.timeBarRows(p);
+        return rows >= 0 && rows < first ? '' : `${rows} rows, ${first} at first`;
+      }, 20);
+      return `${first} rows, then ${data.timeBarRows(pic)} after ${((Date.now() - t) / 1000).toFixed(1)} s`;
+    });
+    await check('level 01 left alone runs out of time: the retry prompt', async () => {
+      await waitFor('the retry prompt', (p) => (data.retryPromptShows(p) ? '' : `bar at ${data.timeBarRows(p)} rows`), 90);
+    });
+    await check('"no" opens the table with the score in first place and the name entry', async () => {
+      await clickAt(188, 105);
+      await waitFor('the name entry', (p) => {
+        if (!data.nameWindowShows(p)) return 'no name window';
+        return data.tableScore(p, 0) === score ? '' : `first place's score reads ${data.tableScore(p, 0)}`;
+      }, 20);
+    });
+    await check(`the typed name "${NAME}" shows as it is typed`, async () => {
+      await page.keyboard.type(NAME, { delay: 60 });
+      await waitFor('the typed name', (p) => (data.typedName(p) === NAME.padEnd(20) ? '' : `reads "${data.typedName(p)}"`), 10);
+    });
+    await check('Enter puts the name into the table', async () => {
+      await page.keyboard.press('Enter');
+      await waitFor('the name in the table', (p) =>
+        data.nameWindowShows(p) ? 'the name window is still up' : data.tableName(p, 0) === NAME.padEnd(20) ? '' : `reads "${data.tableName(p, 0)}"`, 10);
+    });
+    await check('a key leaves the table for the title', async () => {
+      await page.keyboard.press('Space');
+      await waitFor('the title', (pic) => titleDifference(pic, title), 20);
+    });
+
+    await check('after a reload the game runs again with its title', async () => {
+      await page.reload({ waitUntil: 'load' });
+      await waitForState('running');
+      await waitFor('the title', (pic) => titleDifference(pic, title));
+    });
+    await check('F3 shows the table with the name and score kept', async () => {
+      await page.keyboard.press('F3');
+      await waitFor('the saved table', (p) => {
+        const name = data.tableName(p, 0), digits = data.tableScore(p, 0);
+        return name === NAME.padEnd(20) && digits === score ? '' : `first place reads "${name}" ${digits}`;
+      }, 20);
+    });
+  } finally {
+    blocked = null;
+    await check('the page logged no error', async () => {
+      if (errors.length) throw new Error(errors.join(' | '));
+    });
+    await browser.close();
+    await server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+try {
+  await main();
+} catch (error) {
+  console.log(`FAIL the run: ${error.message}`);
+  ++failed;
+}
+console.log(`browser test took ${seconds()} s${keepDir && shots ? `; pictures of failures in ${keepDir}` : ''}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
