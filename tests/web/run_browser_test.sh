@@ -3,11 +3,12 @@
 # The browser driver is installed from the lock file when it is not there
 # yet (so a second run needs no network); it never downloads a browser.
 # Exit code 0 when every check passed, 1 otherwise.
-# Usage: run_browser_test.sh [WEB_DIR [NATIVE_EXE]]
+# Usage: run_browser_test.sh [WEB_DIR [NATIVE_EXE [OPTIONS...]]]
 #   WEB_DIR     the built page (default $PELORIX_WEB_DIR or build-web/)
 #   NATIVE_EXE  the native game, run headless for the title's picture; its
 #               data/ folder is read for tiles and fonts (default
 #               $PELORIX_NATIVE or build/game/pelorix)
+#   OPTIONS     more options of browser_test.mjs (--keep DIR: pictures of failures)
 # Needs node (18 or later), npm for the first run, and /usr/bin/chromium
 # (or $CHROMIUM).
 set -euo pipefail
@@ -18,6 +19,6 @@ if [ "$installed" != "$pinned" ]; then
   (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts) >&2
 fi
 args=()
-[ $# -ge 1 ] && args+=(--web "$1")
-[ $# -ge 2 ] && args+=(--native "$2")
-exec node "$here/browser_test.mjs" "${args[@]}"
+if [ $# -ge 1 ]; then args+=(--web "$1"); shift; fi
+if [ $# -ge 1 ]; then args+=(--native "$1"); shift; fi
+exec node "$here/browser_test.mjs" "${args[@]}" "$@"
