@@ -96,7 +96,7 @@ function titleDifference(pic, title) {
 }
 
 // ---- the page --------------------------------------------------------------
-const errors = [];
+const errors = [], pageLog = [];
 let page;
 
 // The canvas at the centre of each of the game's pixels, as 320 x 200 RGB.
@@ -184,8 +184,13 @@ const boardDiff = (shown, want) =>
   want.flatMap((v, i) => (shown[i] === v ? [] : [`${cellName(i)} shows ${shown[i] < 0 ? 'no tile' : shown[i]}, want ${v}`])).join(', ');
 
 // The pointer is parked in the board's bottom-right corner, where the game
-// clips it to a few pixels of the last cell; those are not read.
+// clips it to a few pixels of the last cell; those are not read.  It comes
+// from a step away, so that the page sees it move whatever it showed before.
 const PARK = [126, 174];
+async function park() {
+  await moveTo(PARK[0] - 6, PARK[1] - 6);
+  await moveTo(...PARK);
+}
 const underParkedPointer = (x, y) => x >= 120 && y >= 168 && y < 176;
 
 function levelScreen(pic, data, level, board) {
@@ -223,7 +228,9 @@ async function main() {
     // The browser's own request for an icon the page never names is no error of the page.
     page.on('console', (m) => {
       const where = m.location()?.url ?? '';
-      if (m.type() === 'error' && !where.endsWith('/favicon.ico')) errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
+      if (where.endsWith('/favicon.ico')) return;
+      pageLog.push(`${m.type()}: ${m.text()}`);
+      if (m.type() === 'error') errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
     });
     page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
     await page.goto(server.url, { waitUntil: 'load' });
@@ -247,7 +254,9 @@ async function main() {
     await page.keyboard.press('F1');
     let board = new Array(70).fill(0);
     await check('F1 starts level 00 with an empty board and its target', async () => {
-      await moveTo(...PARK);
+      // The level sets its own pointer position: the player moves it once the level shows.
+      await waitFor('level 00', (pic) => (data.levelNumber(pic) === '00' ? '' : `level number reads ${data.levelNumber(pic)}`));
+      await park();
       await waitFor('level 00', (pic) => levelScreen(pic, data, 0, board) || (data.score(pic) === '0000' ? '' : `score reads ${data.score(pic)}`));
     });
     // The stored solution, with a detour that a player may take: b6 next to
@@ -259,7 +268,7 @@ async function main() {
       await check(`a click on ${cellName(i)} changes just the cells the move rule changes`, async () => {
         const next = afterClick(board, i);
         await clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
-        await moveTo(...PARK);
+        await park();
         await waitFor(`the board after ${cellName(i)}`, (pic) => levelScreen(pic, data, 0, next), 10);
         const changed = next.flatMap((v, j) => (v === board[j] ? [] : [`${cellName(j)} ${board[j]}->${v}`])).join(', ');
         board = next;
@@ -270,8 +279,9 @@ async function main() {
     await check('the last click solves level 00 and level 01 starts with a score', async () => {
       const i = clicks.at(-1);
       await clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
-      await moveTo(...PARK);
-      const pic = await waitFor('level 01', (p) => levelScreen(p, data, 1, new Array(70).fill(0)), 20);
+      await waitFor('level 01', (p) => (data.levelNumber(p) === '01' ? '' : `level number reads ${data.levelNumber(p)}`), 20);
+      await park();
+      const pic = await waitFor('level 01', (p) => levelScreen(p, data, 1, new Array(70).fill(0)));
       score = data.score(pic);
       if (!/^\d{4}$/.test(score) || Number(score) === 0) throw new Error(`score reads ${score}`);
       return `score ${score}`;
@@ -338,6 +348,8 @@ try {
   console.log(`FAIL the run: ${error.message}`);
   ++failed;
 }
+// The page's own words help to tell why a check failed.
+if (failed > 0 && pageLog.length > 0) console.log(`the page's console:\n  ${pageLog.slice(-40).join('\n  ')}`);
 console.log(`browser test took ${seconds()} s${keepDir && shots ? `; pictures of failures in ${keepDir}` : ''}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -23,14 +23,9 @@ export function serve(root) {
   root = path.resolve(root);
   const server = createServer(async (req, res) => {
     const reply = (code, body, type = 'text/plain; charset=utf-8') => {
-      // The isolation headers let a page use shared memory (threads,
-      // worklets), as a host set up for such a page would send.
-      res.writeHead(code, {
-        'Content-Type': type,
-        'Cache-Control': 'no-store',
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
-      });
+      // No cross-origin isolation headers: the page must run from any
+      // plain static host.
+      res.writeHead(code, { 'Content-Type': type, 'Cache-Control': 'no-store' });
       res.end(req.method === 'HEAD' ? undefined : body);
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return reply(405, 'method not allowed\n');
