@@ -16,10 +16,10 @@ namespace {
 char us_char(int key) {
     if (key >= A && key <= Z)
         return static_cast<char>('a' + (key - A));
-    if (key >= 1 && key <= 9)
-        return static_cast<char>('1' + (key - 1));
+    if (key >= N1 && key <= N9)
+        return static_cast<char>('1' + (key - N1));
     switch (key) {
-        case 0: return '0';
+        case N0: return '0';
         case SPACE: return ' ';
         case MINUS: return '-';
         case EQUALS: return '=';
