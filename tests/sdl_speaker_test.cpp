@@ -257,6 +257,13 @@ TEST(SdlSpeaker, PlayedOutOnlyOnceEveryChangeHasSoundedAndFaded) {
     }
     stream.render(samples.data(), kBuffer, real);
     EXPECT_TRUE(stream.played_out());
+
+    // A tone that goes on, its change taken long ago: never played out.
+    stream.change(100 * kMs, 880);
+    for (int i = 0; i < 20; ++i, real += 10'666'667) {
+        stream.render(samples.data(), kBuffer, real);
+        EXPECT_FALSE(stream.played_out()) << "buffer " << i;
+    }
 }
 
 }  // namespace
