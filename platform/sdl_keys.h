@@ -1,7 +1,8 @@
-// Host keys to BIOS key words (scan code << 8 | character), as a US keyboard
-// BIOS gives them.  Printable characters follow the player's keyboard layout
-// (they come from SDL_TEXTINPUT) and carry the scan code of the physical key
-// that typed them; everything else is read from the key itself.  No window is
+// SDL's keys to BIOS key words (scan code << 8 | character), through the
+// tables shared with the other sides (bios_keys.h).  Printable characters
+// follow the player's keyboard layout (they come from SDL_TEXTINPUT) and
+// carry the scan code of the physical key that typed them; everything else
+// is read from the key itself.  No window is
 // needed: the tests feed synthetic events.
 #pragma once
 
@@ -9,30 +10,20 @@
 
 #include <cstdint>
 
+#include "platform/bios_keys.h"
+
 namespace sdl_keys {
+
+// The shared tables (bios_keys.h), by the names the SDL side has always used.
+using bios_keys::KeyDown;
+using bios_keys::PortKey;
+using bios_keys::text_word;
 
 // PC scan code of the key at this physical position on a US keyboard, 0 when
 // the key has none.
 uint8_t us_scan_code(SDL_Scancode scancode);
 
-// The port's own keys, which never reach the game: no screen of the game
-// reads them.  PrintScreen or F12 screenshot, F9 mute, F10 and F11 volume
-// down and up, F8 next scaling mode (all without Ctrl or Alt).
-enum class PortKey { NONE, SCREENSHOT, MUTE, VOLUME_DOWN, VOLUME_UP, NEXT_SCALE };
-
-// What a key press gives by itself.
-struct KeyDown {
-    uint16_t word = 0;               // 0: none (see text_follows)
-    bool text_follows = false;       // a printable key: its character comes as text input
-    bool toggle_fullscreen = false;  // Alt+Enter, which belongs to the window
-    PortKey port = PortKey::NONE;
-};
 KeyDown translate_key_down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
-
-// A character typed as text on the key with US scan code `scan` (0: unknown,
-// then the key that types it on a US keyboard).  0 for a character the
-// keyboard BIOS cannot give (control and non-ASCII characters).
-uint16_t text_word(uint32_t codepoint, uint8_t scan);
 
 // What one SDL event gives: key words for the buffer, a fullscreen toggle.
 struct KeyOutput {

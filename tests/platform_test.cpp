@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -256,6 +257,23 @@ TEST(Video, PictureAsShown) {
     i_set_screen_enabled(true);
     i_set_video_mode(VIDEO_MODE_GRAPHICS);  // the mode set clears memory
     EXPECT_EQ(i_video_ram[5], 0);
+
+    // In text mode the picture is the 640 x 400 text page, every other pixel
+    // of every other row.
+    i_set_video_mode(VIDEO_MODE_TEXT);
+    for (int line = 0; line < 25; ++line) i_console_write("Type EXIT to return... 0123456789 abcdefghijklmnopqrstuvwxyz\r\n");
+    std::vector<uint8_t> page(machine::TEXT_PAGE_WIDTH * machine::TEXT_PAGE_HEIGHT * 3);
+    machine::render_text_page(page.data());
+    machine::render_rgb(rgb.data());
+    int lit = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const uint8_t* shown = &rgb[3 * (y * SCREEN_WIDTH + x)];
+            const uint8_t* on_page = &page[3 * (2 * y * machine::TEXT_PAGE_WIDTH + 2 * x)];
+            ASSERT_EQ(std::memcmp(shown, on_page, 3), 0) << x << ", " << y;
+            lit += shown[0] != 0;
+        }
+    EXPECT_GT(lit, 1000);  // the text is there to compare
     i_shutdown();
 }
 

@@ -241,6 +241,24 @@ TEST(SdlSpeaker, RestsOnlyAfterASecondOfSilenceWithEverythingPlayed) {
     EXPECT_FALSE(SdlSpeaker::rests(true, 5 * kS, 4 * kS));               // the clock behind the change
 }
 
+// On SDL's dummy driver, whose thread asks for buffers as a sound card
+// would: a device at rest wakes at the next tone, and stays awake while it
+// sounds.
+TEST(SdlSpeaker, ARestingDeviceWakesAtTheNextTone) {
+    constexpr uint64_t kS = 1000 * kMs;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlSpeaker speaker(0);
+    ASSERT_TRUE(speaker.has_device());
+    speaker.maybe_rest(500 * kMs);  // half a second of silence: not yet
+    EXPECT_FALSE(speaker.resting());
+    speaker.maybe_rest(2 * kS);
+    EXPECT_TRUE(speaker.resting());
+    speaker.change(2 * kS, 440);
+    EXPECT_FALSE(speaker.resting());
+    speaker.maybe_rest(9 * kS);  // the tone goes on: nothing is played out
+    EXPECT_FALSE(speaker.resting());
+}
+
 TEST(SdlSpeaker, PlayedOutOnlyOnceEveryChangeHasSoundedAndFaded) {
     ToneStream stream(kLatency);
     std::vector<int16_t> samples(kBuffer);
@@ -257,6 +275,13 @@ TEST(SdlSpeaker, PlayedOutOnlyOnceEveryChangeHasSoundedAndFaded) {
     }
     stream.render(samples.data(), kBuffer, real);
     EXPECT_TRUE(stream.played_out());
+
+    // A tone that goes on, its change taken long ago: never played out.
+    stream.change(100 * kMs, 880);
+    for (int i = 0; i < 20; ++i, real += 10'666'667) {
+        stream.render(samples.data(), kBuffer, real);
+        EXPECT_FALSE(stream.played_out()) << "buffer " << i;
+    }
 }
 
 }  // namespace

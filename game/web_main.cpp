@@ -1,0 +1,50 @@
+// The browser build's entry: the game's data in the page's file system, the
+// player's folder (/save, kept in the browser's storage) with the settings
+// and the high-score table, and the game.  A page has no prompt to go back
+// to: when the game ends, the text page says so and a key starts it again.
+#include <emscripten.h>
+
+#include <string>
+
+#include "display/assets.h"
+#include "game/driver.h"
+#include "game/reset.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
+
+extern "C" void web_fail(const char* message);  // web/library_pelorix.js
+
+int main() {
+    // Filled by the page: the data files preloaded into /game/data, the
+    // player's stored files brought back into /save before main runs.
+    const FilePlaces places{"/game", "/save", "/save"};
+    PlatformOptions options;
+    options.game_dir = places.game_dir;
+    options.user_dir = places.user_dir;
+    options.config_dir = places.config_dir;
+    options.start_dir = places.user_dir;
+    const std::string settings = settings_path(places);
+    read_settings_file(settings, options);
+
+    std::string problem = check_data_files(options.game_dir);
+    int code = 1;
+    if (problem.empty() && !i_init(options, problem, code)) code = code == 0 ? 1 : code;
+    if (!problem.empty()) {
+        web_fail(problem.c_str());
+        return code;
+    }
+    for (;;) {
+        reset_all_globals();
+        try {
+            run_game();
+        } catch (const PlatformExit&) {
+        }
+        i_port_state(options);
+        std::string error;
+        if (!write_settings_file(settings, options, error)) i_warn(("cannot save the settings: " + error).c_str());
+        i_console_write("\r\nPress a key to play again.");
+        i_key_discard();
+        i_key_read();
+    }
+}
