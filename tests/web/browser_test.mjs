@@ -183,24 +183,43 @@ function afterClick(board, i) {
 const boardDiff = (shown, want) =>
   want.flatMap((v, i) => (shown[i] === v ? [] : [`${cellName(i)} shows ${shown[i] < 0 ? 'no tile' : shown[i]}, want ${v}`])).join(', ');
 
-// The pointer is parked in the board's bottom-right corner, where the game
-// clips it to a few pixels of the last cell; those are not read.  It comes
-// from a step away, so that the page sees it move whatever it showed before.
-const PARK = [126, 174];
+// Between moves the pointer rests off the cells being played, drawn whole
+// in the board: its opaque pixels are not read as the board.  Seeing it
+// there also tells that the game has read the mouse since the last click,
+// with the button up: a press it had not seen let go would not make a move.
+// It comes from a step away, so that the page sees it move whatever it
+// showed before.
+const PARK = [100, 150];
 async function park() {
   await moveTo(PARK[0] - 6, PARK[1] - 6);
   await moveTo(...PARK);
 }
-const underParkedPointer = (x, y) => x >= 120 && y >= 168 && y < 176;
 
+// Level `level`'s screen with the pointer parked and the board `board`; ''
+// when all of it shows.
 function levelScreen(pic, data, level, board) {
   const problems = [];
   if (data.levelNumber(pic) !== String(level).padStart(2, '0')) problems.push(`level number reads ${data.levelNumber(pic)}`);
-  const target = data.target(level);
-  if (boardDiff(data.shownTarget(pic, level), target)) problems.push(`target: ${boardDiff(data.shownTarget(pic, level), target)}`);
-  const diff = boardDiff(data.board(pic, level, underParkedPointer), board);
+  const target = data.target(level), shownTarget = data.shownTarget(pic, level);
+  if (boardDiff(shownTarget, target)) problems.push(`target: ${boardDiff(shownTarget, target)}`);
+  if (!data.pointerShows(pic, ...PARK)) problems.push(`no pointer at (${PARK})`);
+  const diff = boardDiff(data.board(pic, level, data.underPointer(...PARK)), board);
   if (diff) problems.push(`board: ${diff}`);
   return problems.join('; ');
+}
+
+// Clicks cell i of the board shown as `board` (level `level`) and waits
+// until the move shows in full; the board after the move.
+async function play(data, level, board, i) {
+  const next = afterClick(board, i), x = 24 + 16 * (i % 7), y = 24 + 16 * Math.floor(i / 7);
+  await clickAt(x, y);
+  // First the move, with the pointer where it was clicked (its box not read)...
+  const underClick = (px, py) => px >= x && px < x + 12 && py >= y && py < y + 11;
+  await waitFor(`the move on ${cellName(i)}`, (pic) => boardDiff(data.board(pic, level, underClick), next), 10);
+  // ...then the pointer back at rest, and the whole board.
+  await park();
+  await waitFor(`the board after ${cellName(i)}`, (pic) => levelScreen(pic, data, level, next), 10);
+  return next;
 }
 
 // ---- the run ----------------------------------------------------------------
@@ -228,7 +247,8 @@ async function main() {
     // The browser's own request for an icon the page never names is no error of the page.
     page.on('console', (m) => {
       const where = m.location()?.url ?? '';
-      if (where.endsWith('/favicon.ico')) return;
+      // Nor is Chromium's advice about this test's own canvas readbacks.
+      if (where.endsWith('/favicon.ico') || m.text().startsWith('Canvas2D: Multiple readback')) return;
       pageLog.push(`${m.type()}: ${m.text()}`);
       if (m.type() === 'error') errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
     });
@@ -263,13 +283,9 @@ async function main() {
     // the filled b7 is filled and emptied again, which raises and lowers b7.
     const b6 = 1 + 7 * 6, b7 = 1 + 7 * 7;
     const clicks = solution.flatMap((i) => (i === b7 ? [i, b6, b6] : [i]));
-    for (const [k, i] of clicks.entries()) {
-      if (k === clicks.length - 1) break;
+    for (const i of clicks.slice(0, -1)) {
       await check(`a click on ${cellName(i)} changes just the cells the move rule changes`, async () => {
-        const next = afterClick(board, i);
-        await clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
-        await park();
-        await waitFor(`the board after ${cellName(i)}`, (pic) => levelScreen(pic, data, 0, next), 10);
+        const next = await play(data, 0, board, i);
         const changed = next.flatMap((v, j) => (v === board[j] ? [] : [`${cellName(j)} ${board[j]}->${v}`])).join(', ');
         board = next;
         return changed;

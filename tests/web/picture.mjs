@@ -118,6 +118,7 @@ export class GameData {
     this.timeBar = new Strip(file('time.bob'), 16, 16, 78);
     this.retryPanel = new Strip(file('over.bob'), 134, 134, 82);
     this.highWindow = new Strip(file('highwin.bob'), 180, 180, 50);
+    this.pointer = new Strip(file('maus.bob'), 12, 12, 11);
     this.levelPalette = palette(file('palette.col'));
     const title = file('title.raw'), high = file('high.raw');
     this.titlePalette = palette(title);
@@ -201,6 +202,16 @@ export class GameData {
       for (let x = x0; x < x0 + w; ++x)
         if (!skip(x, y) && !pic.is(x, y, this.levelPalette, this.levelBackground[W * y + x])) return false;
     return true;
+  }
+
+  // Whether the level's pointer is drawn with its hot spot at (x, y), all
+  // of it inside the board.
+  pointerShows(pic, x, y) {
+    return this.shows(pic, this.pointer, 0, x, y, this.levelPalette, (px, py) => this.pointer.pixel(0, px - x, py - y) === 0);
+  }
+  // The pixels that the pointer at (x, y) covers, for a skip of the board.
+  underPointer(x, y) {
+    return (px, py) => px >= x && px < x + 12 && py >= y && py < y + 11 && this.pointer.pixel(0, px - x, py - y) !== 0;
   }
 
   // Rows of the time bar still shown (0..78): the bar reads when its first
