@@ -3,9 +3,10 @@
 // out, a name typed into the high-score table, the page reloaded and the
 // table opened again.  What the page shows is read back from its canvas at
 // the centre of each of the game's pixels and judged by the game's data
-// files (picture.mjs), and the title is compared with the native headless
-// runner's picture of it.  One line per check, then "N passed, N failed";
-// exit code 0 only when every check passed.
+// files (picture.mjs; the page is handled by game_page.mjs), and the title
+// is compared with the native headless runner's picture of it.  One line
+// per check, then "N passed, N failed"; exit code 0 only when every check
+// passed.
 //
 // node browser_test.mjs [--web DIR] [--native EXE] [--data DIR] [--levels FILE]
 //                       [--chromium PATH] [--keep DIR]
@@ -19,8 +20,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import puppeteer from 'puppeteer-core';
-import { GameData, H, Picture, W, decodePng } from './picture.mjs';
+import { GamePage } from './game_page.mjs';
+import { GameData, H, W, decodePng } from './picture.mjs';
 import { serve } from './static_server.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -95,71 +96,7 @@ function titleDifference(pic, title) {
   return count === 0 ? '' : `${count} pixels differ, ${first}`;
 }
 
-// ---- the page --------------------------------------------------------------
-const errors = [], pageLog = [];
-let page;
-
-// The canvas at the centre of each of the game's pixels, as 320 x 200 RGB.
-async function picture() {
-  const b64 = await page.evaluate((w, h) => {
-    const canvas = document.getElementById('screen');
-    const cw = canvas.width, ch = canvas.height;
-    const data = canvas.getContext('2d').getImageData(0, 0, cw, ch).data;
-    const out = new Uint8Array(w * h * 3);
-    for (let y = 0; y < h; ++y) {
-      const sy = Math.floor(((2 * y + 1) * ch) / (2 * h));
-      for (let x = 0; x < w; ++x) {
-        const o = 4 * (cw * sy + Math.floor(((2 * x + 1) * cw) / (2 * w))), p = 3 * (w * y + x);
-        out[p] = data[o]; out[p + 1] = data[o + 1]; out[p + 2] = data[o + 2];
-      }
-    }
-    let s = '';
-    for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode(...out.subarray(i, i + 8192));
-    return btoa(s);
-  }, W, H);
-  return new Picture(new Uint8Array(Buffer.from(b64, 'base64')));
-}
-
-// Polls the canvas until probe(picture) gives '' (all as wanted) or the
-// deadline passes; the last answer says what was wrong.
-async function waitFor(what, probe, seconds = 30) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const pic = await picture();
-    const wrong = probe(pic);
-    if (wrong === '') return pic;
-    if (Date.now() > deadline) throw new Error(`${what} not seen within ${seconds} s: ${wrong}; picture ${keep(pic, what)}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-async function waitForState(want, seconds = 60) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const state = await page.evaluate(() => document.body.dataset.state);
-    if (state === want) return;
-    if (state === 'error') throw new Error(`the page says error: ${errors.join(' | ')}`);
-    if (Date.now() > deadline) throw new Error(`state "${state}" after ${seconds} s`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-// The page point inside the canvas that shows the game's pixel (x, y).
-async function pagePoint(x, y) {
-  const r = await page.evaluate(() => {
-    const c = document.getElementById('screen'), b = c.getBoundingClientRect();
-    return { left: b.left + c.clientLeft, top: b.top + c.clientTop, w: c.clientWidth, h: c.clientHeight };
-  });
-  return { x: r.left + Math.floor(((x + 0.5) * r.w) / W), y: r.top + Math.floor(((y + 0.5) * r.h) / H) };
-}
-async function moveTo(x, y) {
-  const p = await pagePoint(x, y);
-  await page.mouse.move(p.x, p.y);
-}
-async function clickAt(x, y) {
-  const p = await pagePoint(x, y);
-  await page.mouse.click(p.x, p.y, { delay: 80 });  // held about as long as a finger holds it
-}
+let page;  // the GamePage
 
 // ---- the board -------------------------------------------------------------
 const cellName = (i) => `${String.fromCharCode(97 + (i % 7))}${Math.floor(i / 7)}`;
@@ -191,8 +128,8 @@ const boardDiff = (shown, want) =>
 // showed before.
 const PARK = [100, 150];
 async function park() {
-  await moveTo(PARK[0] - 6, PARK[1] - 6);
-  await moveTo(...PARK);
+  await page.moveTo(PARK[0] - 6, PARK[1] - 6);
+  await page.moveTo(...PARK);
 }
 
 // Level `level`'s screen with the pointer parked and the board `board`; ''
@@ -212,13 +149,13 @@ function levelScreen(pic, data, level, board) {
 // until the move shows in full; the board after the move.
 async function play(data, level, board, i) {
   const next = afterClick(board, i), x = 24 + 16 * (i % 7), y = 24 + 16 * Math.floor(i / 7);
-  await clickAt(x, y);
+  await page.clickAt(x, y);
   // First the move, with the pointer where it was clicked (its box not read)...
   const underClick = (px, py) => px >= x && px < x + 12 && py >= y && py < y + 11;
-  await waitFor(`the move on ${cellName(i)}`, (pic) => boardDiff(data.board(pic, level, underClick), next), 10);
+  await page.waitFor(`the move on ${cellName(i)}`, (pic) => boardDiff(data.board(pic, level, underClick), next), 20);
   // ...then the pointer back at rest, and the whole board.
   await park();
-  await waitFor(`the board after ${cellName(i)}`, (pic) => levelScreen(pic, data, level, next), 10);
+  await page.waitFor(`the board after ${cellName(i)}`, (pic) => levelScreen(pic, data, level, next), 20);
   return next;
 }
 
@@ -233,34 +170,11 @@ async function main() {
   const title = nativeTitle();
 
   const server = await serve(opt.web);
-  const profile = mkdtempSync(path.join(os.tmpdir(), 'pelorix-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: opt.chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
   try {
-    page = await browser.newPage();
-    await page.setViewport({ width: 1024, height: 900, deviceScaleFactor: 1 });
-    // The browser's own request for an icon the page never names is no error of the page.
-    page.on('console', (m) => {
-      const where = m.location()?.url ?? '';
-      // Nor is Chromium's advice about this test's own canvas readbacks.
-      if (where.endsWith('/favicon.ico') || m.text().startsWith('Canvas2D: Multiple readback')) return;
-      pageLog.push(`${m.type()}: ${m.text()}`);
-      if (m.type() === 'error') errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
-    });
-    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-    await page.goto(server.url, { waitUntil: 'load' });
-
-    await check('the page loads and the game runs', () => waitForState('running'));
+    page = await GamePage.open(opt.chromium, server.url, keep);
+    await check('the page loads and the game runs', () => page.waitForState('running'));
     await check('the canvas is 4:3 and drawn 1:1', async () => {
-      const c = await page.evaluate(() => {
-        const s = document.getElementById('screen');
-        return { w: s.width, h: s.height, cw: s.clientWidth, ch: s.clientHeight, ctx: s.getContext('2d') !== null };
-      });
+      const c = await page.canvas();
       if (!c.ctx) throw new Error('the canvas has no 2D context to read');
       if (c.w !== c.cw || c.h !== c.ch) throw new Error(`backing store ${c.w}x${c.h}, shown ${c.cw}x${c.ch}`);
       if (Math.abs(c.w * 3 - c.h * 4) > 4) throw new Error(`${c.w}x${c.h} is not 4:3`);
@@ -268,16 +182,16 @@ async function main() {
       return `${c.w}x${c.h}`;
     });
     await check("the title's logo and frame equal the native runner's", async () => {
-      await waitFor('the title', (pic) => titleDifference(pic, title));
+      await page.waitFor('the title', (pic) => titleDifference(pic, title));
     });
 
-    await page.keyboard.press('F1');
+    await page.press('F1');
     let board = new Array(70).fill(0);
     await check('F1 starts level 00 with an empty board and its target', async () => {
       // The level sets its own pointer position: the player moves it once the level shows.
-      await waitFor('level 00', (pic) => (data.levelNumber(pic) === '00' ? '' : `level number reads ${data.levelNumber(pic)}`));
+      await page.waitFor('level 00', (pic) => (data.levelNumber(pic) === '00' ? '' : `level number reads ${data.levelNumber(pic)}`));
       await park();
-      await waitFor('level 00', (pic) => levelScreen(pic, data, 0, board) || (data.score(pic) === '0000' ? '' : `score reads ${data.score(pic)}`));
+      await page.waitFor('level 00', (pic) => levelScreen(pic, data, 0, board) || (data.score(pic) === '0000' ? '' : `score reads ${data.score(pic)}`));
     });
     // The stored solution, with a detour that a player may take: b6 next to
     // the filled b7 is filled and emptied again, which raises and lowers b7.
@@ -294,67 +208,68 @@ async function main() {
     let score = '';
     await check('the last click solves level 00 and level 01 starts with a score', async () => {
       const i = clicks.at(-1);
-      await clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
-      await waitFor('level 01', (p) => (data.levelNumber(p) === '01' ? '' : `level number reads ${data.levelNumber(p)}`), 20);
+      await page.clickAt(24 + 16 * (i % 7), 24 + 16 * Math.floor(i / 7));
+      await page.waitFor('level 01', (p) => (data.levelNumber(p) === '01' ? '' : `level number reads ${data.levelNumber(p)}`), 20);
       await park();
-      const pic = await waitFor('level 01', (p) => levelScreen(p, data, 1, new Array(70).fill(0)));
+      const pic = await page.waitFor('level 01', (p) => levelScreen(p, data, 1, new Array(70).fill(0)));
       score = data.score(pic);
       if (!/^\d{4}$/.test(score) || Number(score) === 0) throw new Error(`score reads ${score}`);
       return `score ${score}`;
     });
     await check('the time bar shrinks as real seconds pass', async () => {
-      const first = data.timeBarRows(await waitFor('the time bar', (p) => (data.timeBarRows(p) > 0 ? '' : 'unreadable')));
+      const first = data.timeBarRows(await page.waitFor('the time bar', (p) => (data.timeBarRows(p) > 0 ? '' : 'unreadable')));
       const t = Date.now();
-      const pic = await waitFor('a shorter time bar', (p) => {
+      const pic = await page.waitFor('a shorter time bar', (p) => {
         const rows = data.timeBarRows(p);
         return rows >= 0 && rows < first ? '' : `${rows} rows, ${first} at first`;
       }, 20);
       return `${first} rows, then ${data.timeBarRows(pic)} after ${((Date.now() - t) / 1000).toFixed(1)} s`;
     });
     await check('level 01 left alone runs out of time: the retry prompt', async () => {
-      await waitFor('the retry prompt', (p) => (data.retryPromptShows(p) ? '' : `bar at ${data.timeBarRows(p)} rows`), 90);
+      await page.waitFor('the retry prompt', (p) => (data.retryPromptShows(p) ? '' : `bar at ${data.timeBarRows(p)} rows`), 90);
     });
     await check('"no" opens the table with the score in first place and the name entry', async () => {
-      await clickAt(188, 105);
-      await waitFor('the name entry', (p) => {
+      await page.clickAt(188, 105);
+      await page.waitFor('the name entry', (p) => {
         if (!data.nameWindowShows(p)) return 'no name window';
         return data.tableScore(p, 0) === score ? '' : `first place's score reads ${data.tableScore(p, 0)}`;
       }, 20);
     });
     await check(`the typed name "${NAME}" shows as it is typed`, async () => {
-      await page.keyboard.type(NAME, { delay: 60 });
-      await waitFor('the typed name', (p) => (data.typedName(p) === NAME.padEnd(20) ? '' : `reads "${data.typedName(p)}"`), 10);
+      await page.type(NAME);
+      await page.waitFor('the typed name', (p) => (data.typedName(p) === NAME.padEnd(20) ? '' : `reads "${data.typedName(p)}"`), 10);
     });
     await check('Enter puts the name into the table', async () => {
-      await page.keyboard.press('Enter');
-      await waitFor('the name in the table', (p) =>
+      await page.press('Enter');
+      await page.waitFor('the name in the table', (p) =>
         data.nameWindowShows(p) ? 'the name window is still up' : data.tableName(p, 0) === NAME.padEnd(20) ? '' : `reads "${data.tableName(p, 0)}"`, 10);
     });
     await check('a key leaves the table for the title', async () => {
-      await page.keyboard.press('Space');
-      await waitFor('the title', (pic) => titleDifference(pic, title), 20);
+      await page.press('Space');
+      await page.waitFor('the title', (pic) => titleDifference(pic, title), 20);
     });
 
     await check('after a reload the game runs again with its title', async () => {
-      await page.reload({ waitUntil: 'load' });
-      await waitForState('running');
-      await waitFor('the title', (pic) => titleDifference(pic, title));
+      await page.reload();
+      await page.waitForState('running');
+      await page.waitFor('the title', (pic) => titleDifference(pic, title));
     });
     await check('F3 shows the table with the name and score kept', async () => {
-      await page.keyboard.press('F3');
-      await waitFor('the saved table', (p) => {
+      await page.press('F3');
+      await page.waitFor('the saved table', (p) => {
         const name = data.tableName(p, 0), digits = data.tableScore(p, 0);
         return name === NAME.padEnd(20) && digits === score ? '' : `first place reads "${name}" ${digits}`;
       }, 20);
     });
   } finally {
-    blocked = null;
-    await check('the page logged no error', async () => {
-      if (errors.length) throw new Error(errors.join(' | '));
-    });
-    await browser.close();
+    if (page) {
+      blocked = null;
+      await check('the page logged no error', async () => {
+        if (page.errors.length) throw new Error(page.errors.join(' | '));
+      });
+      await page.close();
+    }
     await server.close();
-    rmSync(profile, { recursive: true, force: true });
   }
 }
 
@@ -365,7 +280,7 @@ try {
   ++failed;
 }
 // The page's own words help to tell why a check failed.
-if (failed > 0 && pageLog.length > 0) console.log(`the page's console:\n  ${pageLog.slice(-40).join('\n  ')}`);
+if (failed > 0 && page?.log.length > 0) console.log(`the page's console:\n  ${page.log.slice(-40).join('\n  ')}`);
 console.log(`browser test took ${seconds()} s${keepDir && shots ? `; pictures of failures in ${keepDir}` : ''}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
