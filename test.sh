@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 scripts/ensure_packages.sh g++ cmake make libsdl2-dev libpng-dev libcli11-dev libinih-dev libgtest-dev \
   libx11-dev libxtst-dev xvfb xauth xdotool x11-utils x11-apps imagemagick openbox \
-  dpkg-dev desktop-file-utils appstream man-db file
+  dpkg-dev desktop-file-utils appstream man-db file chromium
 # The browser build, which the web tests play (it installs what it needs).
 ./web.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIX_SANITIZE=ON -DPELORIX_TESTS=ON >/dev/null

@@ -3,6 +3,7 @@
 // and the high-score table, and the game.  A page has no prompt to go back
 // to: when the game ends, the text page says so and a key starts it again.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -16,6 +17,10 @@
 extern "C" void web_fail(const char* message);  // web/library_pelorix.js
 
 int main() {
+    // Emscripten starts with every permission bit masked, which would store
+    // the player's files with mode 0 and make them unreadable after a
+    // reload.  A page's files are the player's alone: the usual mask.
+    umask(022);
     // Filled by the page: the data files preloaded into /game/data, the
     // player's stored files brought back into /save before main runs.
     const FilePlaces places{"/game", "/save", "/save"};
