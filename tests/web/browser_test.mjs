@@ -225,6 +225,23 @@ async function main() {
       }, 20);
       return `${first} rows, then ${data.timeBarRows(pic)} after ${((Date.now() - t) / 1000).toFixed(1)} s`;
     });
+    await check('losing the focus pauses the level, and space plays on', async () => {
+      await page.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await page.waitFor('the pause panel', (p) => (data.pausePanelShows(p) ? '' : 'no pause panel'));
+      await page.press('Space');
+      await page.waitFor('the level again', (p) => (!data.pausePanelShows(p) && data.timeBarRows(p) > 0 ? '' : 'still paused'));
+    });
+    await check("b shows the shell's messages and comes straight back to the level", async () => {
+      await page.press('b');
+      // The text page: the messages on its first lines, black below them
+      // where the level's board was.
+      const blackBelow = (p) => {
+        for (let y = 100; y < H; ++y) for (let x = 0; x < W; ++x) if (!p.is(x, y, data.levelPalette, 0)) return false;
+        return true;
+      };
+      await page.waitFor('the text page', (p) => (blackBelow(p) ? '' : 'the level still shows'));
+      await page.waitFor('the level again', (p) => (data.levelNumber(p) === '01' && data.timeBarRows(p) > 0 ? '' : `level number reads ${data.levelNumber(p)}`), 20);
+    });
     await check('level 01 left alone runs out of time: the retry prompt', async () => {
       await page.waitFor('the retry prompt', (p) => (data.retryPromptShows(p) ? '' : `bar at ${data.timeBarRows(p)} rows`), 90);
     });

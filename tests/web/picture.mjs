@@ -117,6 +117,7 @@ export class GameData {
     this.highFont = new Strip(file('highfnt.fnt'), 296, 8, 7);
     this.timeBar = new Strip(file('time.bob'), 16, 16, 78);
     this.retryPanel = new Strip(file('over.bob'), 134, 134, 82);
+    this.pausePanel = new Strip(file('pause.bob'), 134, 134, 68);
     this.highWindow = new Strip(file('highwin.bob'), 180, 180, 50);
     this.pointer = new Strip(file('maus.bob'), 12, 12, 11);
     this.levelPalette = palette(file('palette.col'));
@@ -230,9 +231,11 @@ export class GameData {
 
   // Whether the retry prompt is up: the panel's opaque two-pixel units at
   // (90, 50), but for what the pointer (12 x 11) may cover.
-  retryPromptShows(pic) {
-    const p = this.retryPanel, wrong = [];
-    for (let r = 0; r < 82; ++r)
+  retryPromptShows(pic) { return this.panelShows(pic, this.retryPanel, 82); }
+  pausePanelShows(pic) { return this.panelShows(pic, this.pausePanel, 68); }
+  panelShows(pic, p, rows) {
+    const wrong = [];
+    for (let r = 0; r < rows; ++r)
       for (let u = 0; u < 67; ++u) {
         const a = p.pixel(0, 2 * u, r), b = p.pixel(0, 2 * u + 1, r);
         if (a === 0 && b === 0) continue;
