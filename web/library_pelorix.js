@@ -11,6 +11,8 @@ mergeInto(LibraryManager.library, {
     audio: null,        // the AudioContext, made at the first key or click
     speaker: null,      // the worklet's node, once its module has loaded
     queueEnd: 0,        // the AudioContext time at which the queued sound runs out
+    sent: 0,            // samples sent to the worklet ...
+    sounding: 0,        // ... and those of them that were not silence
     storing: false,     // a store into IndexedDB is under way ...
     storeAgain: false,  // ... and another was asked for meanwhile
   },
@@ -27,6 +29,13 @@ mergeInto(LibraryManager.library, {
     const button = document.getElementById('fullscreen');
     if (button) button.addEventListener('click', () => _web_toggle_fullscreen());
     document.body.dataset.state = 'running';
+    // For the page's own tests and for the curious: what became of the sound.
+    Module['soundState'] = () => ({
+      context: Pelorix.audio ? Pelorix.audio.state : 'none',
+      worklet: Pelorix.speaker !== null,
+      sent: Pelorix.sent,
+      sounding: Pelorix.sounding,
+    });
   },
 
   // The canvas takes the largest 4:3 rectangle of the stage, in device
@@ -108,6 +117,8 @@ mergeInto(LibraryManager.library, {
   web_audio_push__deps: ['$Pelorix'],
   web_audio_push: function (samplesPtr, count) {
     const samples = HEAPF32.slice(samplesPtr >> 2, (samplesPtr >> 2) + count);
+    Pelorix.sent += count;
+    if (samples.some((sample) => sample !== 0)) Pelorix.sounding += count;
     Pelorix.speaker.port.postMessage(samples, [samples.buffer]);
     const audio = Pelorix.audio;
     Pelorix.queueEnd = Math.max(Pelorix.queueEnd, audio.currentTime) + count / audio.sampleRate;

@@ -185,6 +185,10 @@ async function main() {
       await page.waitFor('the title', (pic) => titleDifference(pic, title));
     });
 
+    await check('no sound starts before the first key', async () => {
+      const sound = await page.page.evaluate(() => Module.soundState());
+      if (sound.context !== 'none' || sound.sent !== 0) throw new Error(JSON.stringify(sound));
+    });
     await page.press('F1');
     let board = new Array(70).fill(0);
     await check('F1 starts level 00 with an empty board and its target', async () => {
@@ -205,6 +209,11 @@ async function main() {
         return changed;
       });
     }
+    await check('sound plays from the first key on, and the clicks were heard', async () => {
+      const sound = await page.page.evaluate(() => Module.soundState());
+      if (sound.context !== 'running' || !sound.worklet || sound.sounding === 0) throw new Error(JSON.stringify(sound));
+      return `${sound.sent} samples sent to the worklet, ${sound.sounding} of them sounding`;
+    });
     let score = '';
     await check('the last click solves level 00 and level 01 starts with a score', async () => {
       const i = clicks.at(-1);
