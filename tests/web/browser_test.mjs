@@ -287,6 +287,27 @@ async function main() {
         return name === NAME.padEnd(20) && digits === score ? '' : `first place reads "${name}" ${digits}`;
       }, 20);
     });
+    await check('fullscreen by the button, and Alt+Enter back and again; the table stays shown', async () => {
+      const fullscreen = async (want) => {
+        const deadline = Date.now() + 10_000;
+        while ((await page.page.evaluate(() => document.fullscreenElement !== null)) !== want) {
+          if (Date.now() > deadline) throw new Error(want ? 'not in fullscreen' : 'still in fullscreen');
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+      };
+      await page.page.click('#fullscreen');
+      await fullscreen(true);
+      const altEnter = async () => {
+        await page.page.keyboard.down('Alt');
+        await page.press('Enter');
+        await page.page.keyboard.up('Alt');
+      };
+      await altEnter();
+      await fullscreen(false);
+      await altEnter();
+      await fullscreen(true);
+      await page.waitFor('the table', (p) => (data.tableName(p, 0) === NAME.padEnd(20) ? '' : 'the table is gone'));
+    });
   } finally {
     if (page) {
       blocked = null;
