@@ -234,11 +234,22 @@ async function main() {
       }, 20);
       return `${first} rows, then ${data.timeBarRows(pic)} after ${((Date.now() - t) / 1000).toFixed(1)} s`;
     });
-    await check('losing the focus pauses the level, and space plays on', async () => {
-      await page.page.evaluate(() => window.dispatchEvent(new Event('blur')));
-      await page.waitFor('the pause panel', (p) => (data.pausePanelShows(p) ? '' : 'no pause panel'));
-      await page.press('Space');
-      await page.waitFor('the level again', (p) => (!data.pausePanelShows(p) && data.timeBarRows(p) > 0 ? '' : 'still paused'));
+    await check('losing the focus or hiding the tab pauses the level, and space plays on', async () => {
+      const hide = (hidden) => page.page.evaluate((value) => {
+        Object.defineProperty(document, 'hidden', { value, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      for (const [how, lose, regain] of [
+        ['focus', () => page.page.evaluate(() => window.dispatchEvent(new Event('blur'))), async () => {}],
+        ['tab', () => hide(true), () => hide(false)],
+      ]) {
+        await lose();
+        await page.waitFor(`the pause panel (${how})`, (p) => (data.pausePanelShows(p) ? '' : 'no pause panel'));
+        await regain();
+        await page.press('Space');
+        await page.waitFor(`the level again (${how})`, (p) => (!data.pausePanelShows(p) && data.timeBarRows(p) > 0 ? '' : 'still paused'));
+      }
     });
     await check("b shows the shell's messages and comes straight back to the level", async () => {
       await page.press('b');
