@@ -72,6 +72,19 @@ TEST(WebSoundFeed, AToneSoundsItsLengthOneLatencyAfterItWasMade) {
     EXPECT_EQ(feed.late_changes(), 0u);
 }
 
+TEST(WebSoundFeed, WhatSoundedBeforeSoundWasAllowedIsNeverHeard) {
+    // The page yields seldom before the first click at 300 ms.
+    SoundFeed feed;
+    Page page{300, {}};
+    feed.change(100 * kMs, 1000);
+    feed.change(150 * kMs, 0);
+    page.feed(feed, 0);
+    page.feed(feed, 290);
+    run(feed, page, 300, 600);
+    EXPECT_GT(page.played.size(), 0u);
+    EXPECT_EQ(first_sound(page.played), page.played.size());
+}
+
 TEST(WebSoundFeed, TheQueueStaysShort) {
     SoundFeed feed;
     Page page{0, {}};
