@@ -52,6 +52,9 @@ TEST(WebKeys, EventsGiveTheWordsOfAUsKeyboardBios) {
         {"keypad 8 with Num Lock", key("Numpad8", "8"), 0x4838, true},
         {"Ctrl+a", key("KeyA", "a", false, true), 0x1E01, true},
         {"Ctrl+a on the layout's key", key("KeyQ", "a", false, true), 0x1001, true},
+        {"Ctrl+Shift+a on the layout's key", key("KeyQ", "A", true, true), 0x1001, true},
+        {"Ctrl+z on the layout's key (QWERTZ)", key("KeyY", "z", false, true), 0x151A, true},
+        {"Ctrl+Shift+z on the layout's key", key("KeyY", "Z", true, true), 0x151A, true},
         {"Alt+d", key("KeyD", "d", false, false, true), 0x2000, true},
         {"Alt+Escape", key("Escape", "Escape", false, false, true), 0x0100, true},
         {"Alt+1", key("Digit1", "1", false, false, true), 0x7800, true},
@@ -98,6 +101,7 @@ TEST(WebKeys, CodeNamesAreReadWhole) {
         {"Numpad9", bios_keys::KP_9}, {"ArrowDown", bios_keys::DOWN}, {"KeyAB", 0},
         {"Keya", 0},                 {"F13", 0},                     {"F0", 0},
         {"Digit10", 0},              {"Numpad", 0},                  {"", 0},
+        {"DigitX", 0},               {"NumpadX", 0},                 {"Fn", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(web_keys::key_position(c.code), c.position) << c.code;
 }
