@@ -549,4 +549,33 @@ TEST(Script, AShotThatCannotBeWrittenFailsTheRun) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("fine.png")));
 }
 
+// Without a quit the run ends 10 s after its last event; a click's last
+// event is its release, 100 ms after the press.
+TEST(Script, TheRunEndsTenSecondsAfterItsLastEvent) {
+    const struct {
+        const char* script;
+        uint64_t end_ms;
+    } cases[] = {
+        {"500 key a\n", 10'500},
+        {"500 click 10 10\n", 10'600},
+        {"500 click 10 10\n550 key a\n", 10'600},
+        {"500 click 10 10\n700 key a\n", 10'700},
+        {"500 down a\n900 up a\n", 10'900},
+    };
+    for (const auto& c : cases) {
+        GameDir dir;
+        start_headless(dir, c.script);
+        uint64_t ended = 0;
+        int code = run_until_exit([&ended] {
+            for (;;) {
+                ended = i_now_ns();
+                i_key_flush();
+            }
+        });
+        EXPECT_EQ(code, 0) << c.script;
+        EXPECT_GE(ended + machine::STEP_NS, c.end_ms * machine::NS_PER_MS) << c.script;
+        EXPECT_LE(ended, c.end_ms * machine::NS_PER_MS) << c.script;
+    }
+}
+
 }  // namespace
