@@ -104,4 +104,33 @@ TEST(IdlePasses, RunsAreTheSameTickForTickWithAndWithoutSkipping) {
     }
 }
 
+// Input that reaches the machine at a pass's last call, after the game has
+// looked (the window's events can come at any call), makes the pass one
+// that may differ from the next: no pass is let go by.
+TEST(IdlePasses, InputDuringAPassKeepsTheNextOnes) {
+    const struct {
+        const char* what;
+        void (*feed)();
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a key", [] { machine::push_key_word(0x1E61); }},
+        {"a pointer move", [] { machine::host_pointer_moved(100, 50); }},
+        {"a button", [] { machine::host_buttons(1); }},
+        {"a focus loss", [] { machine::host_focus_lost(); }},
+    };
+    for (const auto& c : cases) {
+        GameDir dir;
+        test_support::start_headless(dir, "");
+        i_pass_begin();
+        i_key_peek();
+        c.feed();
+        i_pass_end(true);
+        if (std::strcmp(c.what, "nothing") == 0)
+            EXPECT_GT(machine::passes_skipped(), 0u) << "an idle pass lets the next ones go by";
+        else
+            EXPECT_EQ(machine::passes_skipped(), 0u) << c.what;
+        i_shutdown();
+    }
+}
+
 }  // namespace
