@@ -22,7 +22,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
