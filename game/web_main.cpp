@@ -29,25 +29,24 @@ int main() {
     options.user_dir = places.user_dir;
     options.config_dir = places.config_dir;
     options.start_dir = places.user_dir;
-    const std::string settings = settings_path(places);
-    read_settings_file(settings, options);
+    read_settings_file(settings_path(places), options);
 
+    // A page has no exit code to give: what stops the start is said on it.
     std::string problem = check_data_files(options.game_dir);
-    int code = 1;
-    if (problem.empty() && !i_init(options, problem, code)) code = code == 0 ? 1 : code;
-    if (!problem.empty()) {
+    int unused_code = 0;
+    const bool started = problem.empty() && i_init(options, problem, unused_code);
+    if (!started) {
         web_fail(problem.c_str());
-        return code;
+        return 1;
     }
+    // The settings need no saving here: the page saves them at each change
+    // (the port's keys), since a tab can be closed at any moment.
     for (;;) {
         reset_all_globals();
         try {
             run_game();
         } catch (const PlatformExit&) {
         }
-        i_port_state(options);
-        std::string error;
-        if (!write_settings_file(settings, options, error)) i_warn(("cannot save the settings: " + error).c_str());
         i_console_write("\r\nPress a key to play again.");
         i_key_discard();
         i_key_read();

@@ -14,7 +14,10 @@
 // them into the machine's terms at once (key words, picture pixels) and
 // queue them; the machine takes them at its next service step, as the SDL
 // side hands over its pumped events.  What must happen inside the player's
-// gesture (fullscreen, starting the sound) happens in the callback itself.
+// gesture (fullscreen, starting the sound) happens in the callback itself,
+// and nothing else: the game is asleep in the middle of its stack there, and
+// a callback must not sleep in turn (a file's fsync does, to store it), so
+// even the port's keys, which save the settings, wait for the game.
 //
 // The speaker is the SDL side's ToneStream, made ahead whenever the game
 // yields and played by the page's audio worklet (web_sound_feed.h).
@@ -59,8 +62,8 @@ constexpr sdl_layout::Size kTextPage{TEXT_PAGE_WIDTH, TEXT_PAGE_HEIGHT};
 
 // What the page's events leave for the machine.
 struct Event {
-    enum Kind { KEY, POINTER, BUTTONS, FOCUS_LOST } kind;
-    uint16_t word = 0;
+    enum Kind { KEY, POINTER, BUTTONS, FOCUS_LOST, PORT_KEY } kind;
+    uint16_t word = 0;  // KEY: the key word; PORT_KEY: the bios_keys::PortKey
     bool repeat = false;
     int x = 0, y = 0;
     uint16_t buttons = 0;
@@ -185,16 +188,20 @@ private:
 
     // ---- Input -------------------------------------------------------------------------------
 
+    // Hands the queued events to the machine.  Saving the settings may
+    // yield, and events that come meanwhile wait for the next call.
     void deliver() {
-        for (const Event& event : events_) {
+        taking_.swap(events_);
+        for (const Event& event : taking_) {
             switch (event.kind) {
                 case Event::KEY: push_key_word(event.word, event.repeat); break;
                 case Event::POINTER: host_pointer_moved(event.x, event.y); break;
                 case Event::BUTTONS: host_buttons(event.buttons); break;
                 case Event::FOCUS_LOST: host_focus_lost(); break;
+                case Event::PORT_KEY: port_key(static_cast<bios_keys::PortKey>(event.word)); break;
             }
         }
-        events_.clear();
+        taking_.clear();
     }
 
     static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* user) {
@@ -210,7 +217,8 @@ private:
         key.repeat = e->repeat;
         const web_keys::KeyOutput out = web_keys::translate(key);
         if (out.toggle_fullscreen) web_toggle_fullscreen();  // only allowed inside the key's own event
-        if (out.port != bios_keys::PortKey::NONE) self->port_key(out.port);
+        if (out.port != bios_keys::PortKey::NONE)
+            self->events_.push_back({Event::PORT_KEY, static_cast<uint16_t>(out.port)});
         if (out.word != 0) self->events_.push_back({Event::KEY, out.word, out.repeat});
         return out.taken;
     }
@@ -346,7 +354,8 @@ private:
     }
 
     PlatformOptions options_;  // the settings as the player has left them (sound, scaling)
-    std::vector<Event> events_;
+    std::vector<Event> events_;  // filled by the callbacks
+    std::vector<Event> taking_;  // being handed to the machine (deliver)
     std::vector<uint8_t> picture_rgb_;  // the picture last presented, 320 x 200 RGB
     std::vector<uint8_t> text_rgb_;     // the text page last presented, 640 x 400 RGB
     std::vector<uint32_t> pixels_;      // the canvas's pixels

@@ -317,7 +317,47 @@ async function main() {
       await fullscreen(false);
       await altEnter();
       await fullscreen(true);
+      await altEnter();
+      await fullscreen(false);
       await page.waitFor('the table', (p) => (data.tableName(p, 0) === NAME.padEnd(20) ? '' : 'the table is gone'));
+    });
+    const soundLine = () => page.page.evaluate(() => document.getElementById('sound').textContent);
+    // The game takes the port's keys at its next step: the line follows soon.
+    const lineSays = async (start) => {
+      const deadline = Date.now() + 10_000;
+      while (!(await soundLine()).startsWith(start)) {
+        if (Date.now() > deadline) throw new Error(`the line reads "${await soundLine()}"`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    };
+    await check('F9 mutes, as the line under the picture says', async () => {
+      await page.press('Space');
+      await page.waitFor('the title', (pic) => titleDifference(pic, title), 20);
+      await lineSays('Sound on');
+      await page.press('F9');
+      await lineSays('Sound muted');
+    });
+    await check('Escape on the title ends the game: the text page waits for a key, then the title comes back', async () => {
+      await page.press('Escape');
+      // The text page: a line of text at its top, black where the title was.
+      const textPage = (p) => {
+        let lit = 0;
+        for (let y = 0; y < 24; ++y) for (let x = 0; x < W; ++x) lit += p.is(x, y, data.levelPalette, 0) ? 0 : 1;
+        for (let y = 100; y < H; ++y) for (let x = 0; x < W; ++x) if (!p.is(x, y, data.levelPalette, 0)) return 'not black below';
+        return lit > 0 ? '' : 'no text at the top';
+      };
+      await page.waitFor('the text page', textPage, 10);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const still = textPage(await page.picture());
+      if (still !== '') throw new Error(`without a key the text page went: ${still}`);
+      await page.press('a');
+      await page.waitFor('the title', (pic) => titleDifference(pic, title), 20);
+    });
+    await check('after another reload the sound is still muted', async () => {
+      await page.reload();
+      await page.waitForState('running');
+      await page.waitFor('the title', (pic) => titleDifference(pic, title));
+      await lineSays('Sound muted');
     });
   } finally {
     if (page) {

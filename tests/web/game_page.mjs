@@ -19,7 +19,7 @@ export class GamePage {
   static async open(chromium, url, keep) {
     const self = new GamePage();
     self.keep = keep;
-    self.errors = [];  // console errors and uncaught exceptions
+    self.errors = [];  // console errors, the game's warnings and uncaught exceptions
     self.log = [];     // every console message, to tell why a check failed
     self.profile = mkdtempSync(path.join(os.tmpdir(), 'pelorix-chromium-'));
     self.browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: self.profile, args: FLAGS });
@@ -31,7 +31,9 @@ export class GamePage {
       // advice about this test's canvas readbacks, are not the page's doing.
       if (where.endsWith('/favicon.ico') || m.text().startsWith('Canvas2D: Multiple readback')) return;
       self.log.push(`${m.type()}: ${m.text()}`);
-      if (m.type() === 'error') self.errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
+      // The game's own warnings ("pelorix: ...") say something went wrong too.
+      if (m.type() === 'error' || (m.type() === 'warn' && m.text().startsWith('pelorix:')))
+        self.errors.push(`console: ${m.text()}${where ? ` (${where})` : ''}`);
     });
     page.on('pageerror', (e) => self.errors.push(`page error: ${e.message}`));
     await page.goto(url, { waitUntil: 'load' });
