@@ -109,6 +109,49 @@ TEST(PictureScaler, AxesBlendNeighboursOnly) {
     }
 }
 
+// A smooth axis: output pixel n's centre lies at source position
+// (n + 0.5) * source / dest - 0.5; it blends the source pixels either side
+// with the rounded share 256 * fraction of the second, and a share of 256
+// is the second pixel alone.  Each colour of a blended pixel is the two
+// colours' mean by those shares.  (320 to 321 and 200 to 201 have a share
+// of 255 among them.)
+TEST(PictureScaler, SmoothBlendsAreWeightedMeans) {
+    for (const auto& [source, dest] : {std::pair{320, 321}, {200, 201}, {320, 1000}, {200, 750}}) {
+        SCOPED_TRACE(testing::Message() << source << " to " << dest);
+        const PictureScaler::Axis axis = PictureScaler::make_axis(source, source, dest);
+        std::vector<uint8_t> row(static_cast<size_t>(source) * 3);
+        for (int x = 0; x < source; ++x) {
+            const uint8_t v = x % 2 ? 100 : 255;
+            row[3 * x] = v;
+            row[3 * x + 1] = static_cast<uint8_t>(255 - v);
+            row[3 * x + 2] = static_cast<uint8_t>(x);
+        }
+        Output out(dest, 1);
+        PictureScaler scaler;
+        scaler.configure({source, 1}, {0, 0, dest, 1}, false, {});
+        scaler.draw(row.data(), out.pixels.data(), out.w, true);
+        for (int n = 0; n < dest; ++n) {
+            // In units of 1 / (2 dest) of a source pixel.
+            const long position = static_cast<long>(2 * n + 1) * source - dest;
+            long first = position >= 0 ? position / (2L * dest) : -1;
+            long share = ((position - first * 2L * dest) * 256 + dest) / (2L * dest);
+            if (share == 256) ++first, share = 0;
+            long second = std::min<long>(first + 1, source - 1);
+            first = std::clamp<long>(first, 0, source - 1);
+            if (first == second) share = 0;
+            ASSERT_EQ(axis.first[n], first) << n;
+            ASSERT_EQ(axis.weight[n], share) << n;
+            if (share == 0) second = first;
+            uint32_t want = 0;
+            for (int c = 0; c < 3; ++c) {
+                const long mean = (row[3 * first + c] * (256 - share) + row[3 * second + c] * share) >> 8;
+                want |= static_cast<uint32_t>(mean) << (16 - 8 * c);
+            }
+            ASSERT_EQ(out.at(n, 0), want) << n;
+        }
+    }
+}
+
 // Blends of equal colours are that colour: a one-colour picture fills its
 // whole rectangle with it, at every size and in every mode.
 TEST(PictureScaler, OneColourStaysOneColour) {

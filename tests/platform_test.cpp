@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -41,6 +42,28 @@ TEST(Clock, TicksKeepThePcTimerRateWithoutDrift) {
     // One hour: 3600 * 1193182 / 65536 = 65543.4 ticks.
     EXPECT_EQ(i_tick_count(), 65543u);
     EXPECT_EQ(g_calls, 65543);
+    i_shutdown();
+}
+
+// A picture changed at the start is shown at the first frame.
+TEST(Clock, TheFirstFrameComesAtTheFirstRetrace) {
+    GameDir dir;
+    PlatformOptions options;
+    options.headless = true;
+    options.game_dir = dir.str();
+    options.start_dir = dir.str();
+    options.headless_shows_frames = true;
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(i_init(options, error, code)) << error;
+    std::vector<uint64_t> presents;
+    machine::set_present_observer([&presents] { presents.push_back(i_now_ns()); });
+    i_set_video_mode(VIDEO_MODE_GRAPHICS);
+    i_video_ram[0] = 1;
+    i_delay_ms(50);
+    ASSERT_FALSE(presents.empty());
+    EXPECT_GE(presents[0], machine::retrace_start_ns(1));
+    EXPECT_LT(presents[0], machine::retrace_start_ns(2));
     i_shutdown();
 }
 
@@ -264,6 +287,7 @@ TEST(Video, PictureAsShown) {
     for (int line = 0; line < 25; ++line) i_console_write("Type EXIT to return... 0123456789 abcdefghijklmnopqrstuvwxyz\r\n");
     std::vector<uint8_t> page(machine::TEXT_PAGE_WIDTH * machine::TEXT_PAGE_HEIGHT * 3);
     machine::render_text_page(page.data());
+    std::fill(rgb.begin(), rgb.end(), uint8_t{0xAB});  // every pixel must be written
     machine::render_rgb(rgb.data());
     int lit = 0;
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
@@ -308,6 +332,38 @@ TEST(Files, ReplaceKeepsTheOldFileWhenItCannotWrite) {
     EXPECT_FALSE(wrote);
     EXPECT_EQ(dir.read("data/table.lst"), std::vector<uint8_t>(first, first + 5));
     EXPECT_EQ(count_files(dir), files_before);  // no temporary file left behind
+    i_shutdown();
+}
+
+// Each file service says how it went: a success clears the last failure's
+// words (a write leaves them as they are), a failure names the file and
+// why, and each takes one step of the clock.
+TEST(Files, ServicesSayHowTheyWent) {
+    GameDir dir;
+    start_headless(dir);
+    const auto fail_first = [] {
+        EXPECT_LT(i_file_open_read("data\\none.bob"), 0);
+        ASSERT_NE(i_file_error(), "");
+    };
+    fail_first();
+    const uint64_t before = i_now_ns();
+    int out = i_file_create_private("pelorix.tmp");
+    EXPECT_EQ(i_now_ns() - before, machine::STEP_NS);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(i_file_error(), "");
+    EXPECT_EQ(i_file_write(out, "abc", 3), 3);
+    EXPECT_EQ(i_file_error(), "");
+    i_file_close(out);
+    fail_first();
+    EXPECT_TRUE(i_file_replace("data\\table.lst", "abc", 3));
+    EXPECT_EQ(i_file_error(), "");
+
+    EXPECT_LT(i_file_create_private("..\\outside.tmp"), 0);
+    EXPECT_NE(i_file_error().find("not a name inside the game directory"), std::string::npos) << i_file_error();
+    EXPECT_TRUE(i_file_replace("data\\table.lst", "abc", 3));
+    std::filesystem::create_directory(dir.file("taken.tmp"));
+    EXPECT_LT(i_file_create_private("taken.tmp"), 0);
+    EXPECT_NE(i_file_error().find("taken.tmp"), std::string::npos) << i_file_error();
     i_shutdown();
 }
 
@@ -547,6 +603,24 @@ TEST(Script, AShotThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(said.find("cannot write the screenshot"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(dir.file("fine.png")));
+}
+
+// A scripted click holds the left button down for 100 ms.
+TEST(Script, AClickHoldsTheButtonForATenthOfASecond) {
+    GameDir dir;
+    start_headless(dir, "100 click 50 50\n");
+    uint64_t down = 0, up = 0;
+    int16_t x, y;
+    uint16_t buttons;
+    while (up == 0 && i_now_ns() < 1000 * machine::NS_PER_MS) {
+        i_mouse_read(x, y, buttons);
+        if ((buttons & 1) != 0 && down == 0) down = i_now_ns();
+        if ((buttons & 1) == 0 && down != 0) up = i_now_ns();
+    }
+    ASSERT_NE(up, 0u);
+    EXPECT_LE(up - down, 100 * machine::NS_PER_MS + machine::STEP_NS);
+    EXPECT_GE(up - down + machine::STEP_NS, 100 * machine::NS_PER_MS);
+    i_shutdown();
 }
 
 // Without a quit the run ends 10 s after its last event; a click's last

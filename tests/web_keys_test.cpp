@@ -55,6 +55,8 @@ TEST(WebKeys, EventsGiveTheWordsOfAUsKeyboardBios) {
         {"Ctrl+Shift+a on the layout's key", key("KeyQ", "A", true, true), 0x1001, true},
         {"Ctrl+z on the layout's key (QWERTZ)", key("KeyY", "z", false, true), 0x151A, true},
         {"Ctrl+Shift+z on the layout's key", key("KeyY", "Z", true, true), 0x151A, true},
+        {"Ctrl with a layout of other letters (Cyrillic)", key("KeyA", "\xD1\x84", false, true), 0x1E01, true},
+        {"the last printable character", key("Backquote", "~", true), 0x297E, true},
         {"Alt+d", key("KeyD", "d", false, false, true), 0x2000, true},
         {"Alt+Escape", key("Escape", "Escape", false, false, true), 0x0100, true},
         {"Alt+1", key("Digit1", "1", false, false, true), 0x7800, true},
