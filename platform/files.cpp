@@ -344,7 +344,6 @@ bool replace_host_file(const std::string& path, const void* data, size_t count, 
         fsync(dir_fd);
         close(dir_fd);
     }
-    machine::host_file_saved();
     return true;
 }
 

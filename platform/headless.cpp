@@ -34,8 +34,8 @@ std::function<void()> g_shell_session;  // a test's stand-in for the shell, when
 
 class HeadlessBackend final : public Backend {
 public:
-    HeadlessBackend(const std::vector<ScriptEvent>& events, std::string start_dir)
-        : start_dir_(std::move(start_dir)) {
+    HeadlessBackend(const std::vector<ScriptEvent>& events, std::string start_dir, bool shows_frames)
+        : shows_frames_(shows_frames), start_dir_(std::move(start_dir)) {
         for (const ScriptEvent& event : events) add(event);
     }
     ~HeadlessBackend() override {
@@ -85,7 +85,6 @@ public:
     uint64_t sync(uint64_t now) override { return now; }
     uint64_t wait(uint64_t, uint64_t until) override { return until; }
     bool shows_frames() const override { return shows_frames_; }
-    void show_frames(bool on) { shows_frames_ = on; }
     void present() override {}
     void speaker(uint64_t now, unsigned hz) override { g_speaker_log.push_back({now, hz}); }
     void warp_pointer(int, int) override {}
@@ -96,7 +95,7 @@ public:
     }
 
 private:
-    bool shows_frames_ = false;  // tests: track frames as a window does
+    const bool shows_frames_;  // tests: track frames as a window does
     uint64_t queue_time() const { return queue_.empty() ? NEVER : queue_.begin()->first; }
     uint64_t repeat_time() const {
         uint64_t t = NEVER;
@@ -191,8 +190,7 @@ std::unique_ptr<Backend> make_headless_backend(const PlatformOptions& options, s
     }
     g_speaker_log.clear();
     g_shell_session = nullptr;
-    auto backend = std::make_unique<HeadlessBackend>(events, options.start_dir);
-    backend->show_frames(options.headless_shows_frames);
+    auto backend = std::make_unique<HeadlessBackend>(events, options.start_dir, options.headless_shows_frames);
     g_headless = backend.get();
     return backend;
 }

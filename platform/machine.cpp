@@ -265,10 +265,6 @@ void host_focus_lost() {
     g_focus_lost = g_report_focus_loss;
 }
 
-void host_file_saved() {
-    if (g_backend) g_backend->file_saved();
-}
-
 // ---- Output read by the backends ---------------------------------------------------
 
 bool in_text_mode() { return g_mode == VIDEO_MODE_TEXT; }

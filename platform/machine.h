@@ -58,9 +58,6 @@ public:
     // The port's settings as the player left them (the window's size and
     // place, scaling, sound); a backend without them leaves `options` as is.
     virtual void port_state(PlatformOptions& options) { (void)options; }
-    // A file of the player's was written whole (the browser side then makes
-    // it last: its files live in memory until stored).
-    virtual void file_saved() {}
 };
 
 std::unique_ptr<Backend> make_headless_backend(const PlatformOptions& options, std::string& error,
@@ -79,9 +76,6 @@ void host_pointer_moved(int x, int y);
 void host_buttons(uint16_t buttons);
 // The game's window lost the focus or was minimised.
 void host_focus_lost();
-// A file of the player's was replaced whole (the high-score table, the
-// settings): tells the backend, when there is one.
-void host_file_saved();
 
 // ---- What backends read out -------------------------------------------------------
 

@@ -59,6 +59,7 @@ void PictureScaler::configure(sdl_layout::Size source, sdl_layout::Rect dest, bo
     source_ = source;
     dest_ = dest;
     format_ = format;
+    sharp_first_ = sharp_first;
     const sdl_layout::Size sharp = sharp_first ? sdl_layout::sharp_size(source, dest) : source;
     x_ = make_axis(source.w, sharp.w, dest.w);
     y_ = make_axis(source.h, sharp.h, dest.h);
@@ -67,6 +68,16 @@ void PictureScaler::configure(sdl_layout::Size source, sdl_layout::Rect dest, bo
     line_.assign(static_cast<size_t>(source.w), 0);
     configured_ = true;
     drawn_ = false;
+}
+
+bool PictureScaler::set_layout(sdl_layout::Size source, sdl_layout::Rect dest, bool sharp_first, Format format) {
+    const bool same = configured_ && source.w == source_.w && source.h == source_.h && dest.x == dest_.x &&
+                      dest.y == dest_.y && dest.w == dest_.w && dest.h == dest_.h && sharp_first == sharp_first_ &&
+                      format.red_shift == format_.red_shift && format.green_shift == format_.green_shift &&
+                      format.blue_shift == format_.blue_shift && format.opaque == format_.opaque;
+    if (same) return false;
+    configure(source, dest, sharp_first, format);
+    return true;
 }
 
 uint32_t PictureScaler::pack(const uint8_t* rgb) const {

@@ -46,6 +46,9 @@ public:
     // buffer; `sharp_first`: through the whole-multiple enlargement (sharp,
     // integer), else one linear step (smooth).  The next draw is a full one.
     void configure(sdl_layout::Size source, sdl_layout::Rect dest, bool sharp_first, Format format);
+    // configure(), unless the scaler is set up for this very layout already:
+    // true when it was set up afresh (the next draw is then a full one).
+    bool set_layout(sdl_layout::Size source, sdl_layout::Rect dest, bool sharp_first, Format format);
 
     // Draws the picture `rgb` (source-sized, 3 bytes a pixel) into `pixels`
     // (`pitch` pixels a row), redoing only what changed since the last draw
@@ -60,6 +63,7 @@ private:
     Format format_;
     Axis x_, y_;
     bool configured_ = false, drawn_ = false;
+    bool sharp_first_ = false;
     std::vector<uint8_t> last_;    // the source picture last drawn
     std::vector<uint32_t> rows_;   // each source row scaled across: source_.h rows of dest_.w
     std::vector<uint32_t> line_;   // one source row in the output's format, while drawing

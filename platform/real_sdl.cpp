@@ -30,6 +30,7 @@
 #include "platform/sdl_pacing.h"
 #include "platform/sdl_screen.h"
 #include "platform/sdl_shell.h"
+#include "platform/settings.h"
 
 namespace machine {
 namespace {
@@ -278,16 +279,15 @@ private:
                                     : ("screenshot saved to " + path).c_str());
                 break;
             }
-            case sdl_keys::PortKey::MUTE: mute_ = !mute_; break;
-            case sdl_keys::PortKey::VOLUME_DOWN: volume_ = std::max(0, volume_ - 10); mute_ = false; break;
-            case sdl_keys::PortKey::VOLUME_UP: volume_ = std::min(100, volume_ + 10); mute_ = false; break;
-            case sdl_keys::PortKey::NEXT_SCALE: {
-                const ScaleMode next[] = {ScaleMode::INTEGER, ScaleMode::SMOOTH, ScaleMode::SHARP};
-                screen_->set_scale(next[static_cast<int>(screen_->scale())]);
-                pump_soon_ = true;
+            default: {
+                ScaleMode scale = screen_->scale();
+                apply_port_key(key, mute_, volume_, scale);
+                if (scale != screen_->scale()) {
+                    screen_->set_scale(scale);
+                    pump_soon_ = true;
+                }
                 break;
             }
-            case sdl_keys::PortKey::NONE: break;
         }
         sound_changed();
     }

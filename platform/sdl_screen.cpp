@@ -160,18 +160,11 @@ void SdlScreen::show_text(const uint8_t* rgb) {
 void SdlScreen::draw_on_processor(bool full) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
-    const sdl_layout::Rect to = dest();
-    const bool same_layout = surface == configured_surface_ && to.x == configured_dest_.x &&
-                             to.y == configured_dest_.y && to.w == configured_dest_.w && to.h == configured_dest_.h &&
-                             showing_text_ == configured_text_ && scale_ == configured_scale_;
-    if (full || !same_layout) {
+    // A new layout, or a new surface (whose pixels are not ours yet): all of it.
+    if (scaler_.set_layout(showing_text_ ? kTextPage : kPicture, dest(), scale_ != ScaleMode::SMOOTH, surface_format_) ||
+        surface != drawn_surface_)
         full = true;
-        scaler_.configure(showing_text_ ? kTextPage : kPicture, to, scale_ != ScaleMode::SMOOTH, surface_format_);
-        configured_surface_ = surface;
-        configured_dest_ = to;
-        configured_text_ = showing_text_;
-        configured_scale_ = scale_;
-    }
+    drawn_surface_ = surface;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const sdl_layout::Rect drawn =

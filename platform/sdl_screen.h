@@ -92,9 +92,6 @@ private:
     PictureScaler scaler_;
     PictureScaler::Format surface_format_;
     std::vector<uint8_t> picture_rgb_, text_rgb_;
-    SDL_Surface* configured_surface_ = nullptr;  // the surface and layout the scaler is set up for
-    sdl_layout::Rect configured_dest_;
-    bool configured_text_ = false;
-    ScaleMode configured_scale_ = ScaleMode::SHARP;
+    SDL_Surface* drawn_surface_ = nullptr;  // the surface the scaler last drew into
     int display_fd_ = -1;             // the X11 connection, -1 on other systems
 };

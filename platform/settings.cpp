@@ -103,6 +103,21 @@ char* next_line(char* out, int size, void* user) {
 
 }  // namespace
 
+void apply_port_key(bios_keys::PortKey key, bool& mute, int& volume, ScaleMode& scale) {
+    switch (key) {
+        case bios_keys::PortKey::MUTE: mute = !mute; break;
+        case bios_keys::PortKey::VOLUME_DOWN: volume = std::max(0, volume - 10); mute = false; break;
+        case bios_keys::PortKey::VOLUME_UP: volume = std::min(100, volume + 10); mute = false; break;
+        case bios_keys::PortKey::NEXT_SCALE: {
+            const ScaleMode next[] = {ScaleMode::INTEGER, ScaleMode::SMOOTH, ScaleMode::SHARP};
+            scale = next[static_cast<int>(scale)];
+            break;
+        }
+        case bios_keys::PortKey::SCREENSHOT:
+        case bios_keys::PortKey::NONE: break;
+    }
+}
+
 const char* scale_mode_name(ScaleMode mode) {
     switch (mode) {
         case ScaleMode::INTEGER: return "integer";

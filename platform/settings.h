@@ -19,7 +19,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/bios_keys.h"
 #include "platform/platform.h"
+
+// What the port's own keys change: F9 mutes and unmutes, F10 and F11 turn
+// the volume down and up by 10 (and unmute), F8 takes the next scaling mode
+// (sharp, integer, smooth).  Other keys change nothing.
+void apply_port_key(bios_keys::PortKey key, bool& mute, int& volume, ScaleMode& scale);
 
 // The names of the scaling modes, and back.  False for an unknown name.
 const char* scale_mode_name(ScaleMode mode);

@@ -47,7 +47,6 @@ void web_toggle_fullscreen(void);
 void web_audio_start(void);
 double web_audio_queued_ms(void);
 void web_audio_push(const float* samples, int count);
-void web_store_files(void);
 void web_show_sound(int mute, int volume, int scale);
 }
 
@@ -76,26 +75,12 @@ public:
         origin_ms_ = emscripten_get_now();
         options_.volume = std::clamp(options_.volume, 0, 100);
         web_page_start();
-        const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-        emscripten_set_keydown_callback(document, this, true, on_key);
-        emscripten_set_mousemove_callback(document, this, true, on_mouse);
-        emscripten_set_mousedown_callback(document, this, true, on_mouse);
-        emscripten_set_mouseup_callback(document, this, true, on_mouse);
-        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
-        emscripten_set_visibilitychange_callback(this, true, on_visibility);
+        listen(this);
         show_sound();
         fit_canvas();
     }
 
-    ~WebBackend() override {
-        const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-        emscripten_set_keydown_callback(document, nullptr, true, nullptr);
-        emscripten_set_mousemove_callback(document, nullptr, true, nullptr);
-        emscripten_set_mousedown_callback(document, nullptr, true, nullptr);
-        emscripten_set_mouseup_callback(document, nullptr, true, nullptr);
-        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-        emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
-    }
+    ~WebBackend() override { listen(nullptr); }
 
     uint64_t next_input_ns() override { return NEVER; }
     bool shows_frames() const override { return true; }
@@ -167,8 +152,6 @@ public:
         options.scale = options_.scale;
     }
 
-    void file_saved() override { web_store_files(); }
-
 private:
     uint64_t read_clock() {
         const double ms = emscripten_get_now() - origin_ms_;
@@ -187,6 +170,17 @@ private:
     }
 
     // ---- Input -------------------------------------------------------------------------------
+
+    // The page's events to `self`, or to nobody (nullptr).
+    static void listen(WebBackend* self) {
+        const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+        emscripten_set_keydown_callback(document, self, true, self ? on_key : nullptr);
+        emscripten_set_mousemove_callback(document, self, true, self ? on_mouse : nullptr);
+        emscripten_set_mousedown_callback(document, self, true, self ? on_mouse : nullptr);
+        emscripten_set_mouseup_callback(document, self, true, self ? on_mouse : nullptr);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, true, self ? on_blur : nullptr);
+        emscripten_set_visibilitychange_callback(self, true, self ? on_visibility : nullptr);
+    }
 
     // Hands the queued events to the machine.  Saving the settings may
     // yield, and events that come meanwhile wait for the next call.
@@ -277,19 +271,9 @@ private:
 
     // The port's own keys: sound and scaling, remembered in the settings.
     void port_key(bios_keys::PortKey key) {
-        switch (key) {
-            case bios_keys::PortKey::MUTE: options_.mute = !options_.mute; break;
-            case bios_keys::PortKey::VOLUME_DOWN: options_.volume = std::max(0, options_.volume - 10); options_.mute = false; break;
-            case bios_keys::PortKey::VOLUME_UP: options_.volume = std::min(100, options_.volume + 10); options_.mute = false; break;
-            case bios_keys::PortKey::NEXT_SCALE: {
-                const ScaleMode next[] = {ScaleMode::INTEGER, ScaleMode::SMOOTH, ScaleMode::SHARP};
-                options_.scale = next[static_cast<int>(options_.scale)];
-                draw(true);
-                break;
-            }
-            case bios_keys::PortKey::SCREENSHOT:
-            case bios_keys::PortKey::NONE: return;
-        }
+        const ScaleMode scale = options_.scale;
+        apply_port_key(key, options_.mute, options_.volume, options_.scale);
+        if (options_.scale != scale) draw(true);
         show_sound();
         std::string error;
         const std::string path = settings_path(FilePlaces{options_.game_dir, options_.user_dir, options_.config_dir});
@@ -310,7 +294,7 @@ private:
         int w = 0, h = 0;
         if (!web_canvas_fit(&w, &h) || w <= 0 || h <= 0) return;
         canvas_ = {w, h};
-        pixels_.assign(static_cast<size_t>(w) * h, 0);
+        pixels_.assign(static_cast<size_t>(w) * h, 0xFF000000u);  // opaque black
         draw(true);
     }
 
@@ -324,18 +308,10 @@ private:
     // changed, unless `full` or the layout changed.
     void draw(bool full) {
         if (canvas_.w <= 0) return;
-        const sdl_layout::Rect to = dest();
-        const bool same_layout = to.x == configured_.x && to.y == configured_.y && to.w == configured_.w &&
-                                 to.h == configured_.h && showing_text_ == configured_text_ &&
-                                 options_.scale == configured_scale_;
-        if (full || !same_layout) {
+        // Bytes R, G, B, A in memory: a little-endian word with red lowest.
+        const PictureScaler::Format rgba{0, 8, 16, 0xFF000000u};
+        if (scaler_.set_layout(showing_text_ ? kTextPage : kPicture, dest(), options_.scale != ScaleMode::SMOOTH, rgba)) {
             full = true;
-            // Bytes R, G, B, A in memory: a little-endian word with red lowest.
-            scaler_.configure(showing_text_ ? kTextPage : kPicture, to, options_.scale != ScaleMode::SMOOTH,
-                              PictureScaler::Format{0, 8, 16, 0xFF000000u});
-            configured_ = to;
-            configured_text_ = showing_text_;
-            configured_scale_ = options_.scale;
             std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
         }
         const sdl_layout::Rect drawn =
@@ -361,9 +337,6 @@ private:
     std::vector<uint32_t> pixels_;      // the canvas's pixels
     sdl_layout::Size canvas_;
     PictureScaler scaler_;
-    sdl_layout::Rect configured_;
-    bool configured_text_ = false;
-    ScaleMode configured_scale_ = ScaleMode::SHARP;
     bool showing_text_ = false;
     bool shell_notice_ = false;      // the shell's messages are on the text page
     SoundFeed feed_;

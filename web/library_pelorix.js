@@ -1,7 +1,7 @@
 // The page's side of the browser build, linked into pelorix.js: the canvas,
-// fullscreen, the sound's worklet and the player's stored files.  The game
-// calls these from platform/web_backend.cpp; each is small and does only
-// what C++ cannot do from WebAssembly.
+// fullscreen and the sound's worklet.  The game calls these from
+// platform/web_backend.cpp; each is small and does only what C++ cannot do
+// from WebAssembly.
 mergeInto(LibraryManager.library, {
   $Pelorix: {
     canvas: null,
@@ -13,8 +13,6 @@ mergeInto(LibraryManager.library, {
     queueEnd: 0,        // the AudioContext time at which the queued sound runs out
     sent: 0,            // samples sent to the worklet ...
     sounding: 0,        // ... and those of them that were not silence
-    storing: false,     // a store into IndexedDB is under way ...
-    storeAgain: false,  // ... and another was asked for meanwhile
   },
 
   web_page_start__deps: ['$Pelorix', 'web_toggle_fullscreen'],
@@ -122,27 +120,6 @@ mergeInto(LibraryManager.library, {
     Pelorix.speaker.port.postMessage(samples, [samples.buffer]);
     const audio = Pelorix.audio;
     Pelorix.queueEnd = Math.max(Pelorix.queueEnd, audio.currentTime) + count / audio.sampleRate;
-  },
-
-  // The player's folder (/save) into IndexedDB.  IDBFS writes every changed
-  // file in one transaction, and the game only ever renames whole files into
-  // place, so what is stored is the old file or the new one, never half.
-  // Stores asked for while one runs are made once it ends.
-  web_store_files__deps: ['$Pelorix', '$FS'],
-  web_store_files: function () {
-    if (Pelorix.storing) {
-      Pelorix.storeAgain = true;
-      return;
-    }
-    Pelorix.storing = true;
-    FS.syncfs(false, (error) => {
-      if (error) console.warn('pelorix: cannot store the player\'s files: ' + error);
-      Pelorix.storing = false;
-      if (Pelorix.storeAgain) {
-        Pelorix.storeAgain = false;
-        _web_store_files();
-      }
-    });
   },
 
   // The sound's state and the scaling in the line under the canvas.
